@@ -1,0 +1,13 @@
+// Opening the game's files by the names its data uses ("Textures\Lava.atx").
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The name with '\' turned into '/', where a component that does not exist under its
+// exact name is replaced by the first entry of its folder that matches it without
+// regard to case (the data was made on a file system that ignores case).
+std::string File_Path(const char* name);
+
+// fopen of File_Path(name).
+FILE* File_Open(const char* name, const char* mode);

@@ -1,0 +1,2 @@
+// The platform layer on SDL2.
+#include "platform/win32.h"

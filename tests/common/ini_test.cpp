@@ -1,0 +1,179 @@
+#include "common/ini.h"
+
+#include "tests/support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Int_Case {
+    const char* name;
+    std::string file;
+    const char* key;
+    int result;
+    int value; // expected when result is 1; otherwise the preset stays
+};
+
+const Int_Case kIntCases[] = {
+    {"plain", "Width = 640;\n", "Width", 1, 640},
+    {"substring key, longer key first", "Maze.Floor = 7;\nMaze = 3;\n", "Maze", 1, 7},
+    {"key after the semicolon", "Height = 200; Width\n", "Width", 1, 200},
+    {"first equals of the line", "Other = 1; Width = 640;\n", "Width", 1, 1},
+    {"first line wins", "Width = 1;\nWidth = 2;\n", "Width", 1, 1},
+    {"case-sensitive", "Width = 640;\n", "width", -1, -7},
+    {"no equals", "Width 640;\n", "Width", -1, -7},
+    {"no semicolon after equals", "Width ; = 640\n", "Width", -1, -7},
+    {"letters after digits", "Width = 640px;\n", "Width", 1, 640},
+    {"empty value", "Width = ;\n", "Width", 1, 0},
+    {"negative with blanks", "Width =   -12 ;\n", "Width", 1, -12},
+    {"last line without newline", "A = 1;\nWidth = 9;", "Width", 1, 9},
+    {"empty file", "", "Width", -1, -7},
+    {"out of int range", "Width = 99999999999;\n", "Width", 1, 2147483647},
+};
+
+class Ini_Int : public ::testing::TestWithParam<int> {};
+
+TEST_P(Ini_Int, EdgeCasesForBothPieceSizes) {
+    Test_Dir dir;
+    for (const Int_Case& c : kIntCases) {
+        Test_Dir::Write("a.ini", c.file);
+        int v = -7;
+        EXPECT_EQ(Ini_Read_Int_Piece("a.ini", c.key, &v, GetParam()), c.result) << c.name;
+        EXPECT_EQ(v, c.result == 1 ? c.value : -7) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, Ini_Int, ::testing::Values(INI_PIECE_GAME, INI_PIECE_TOOL));
+
+TEST(Ini, MissingFileGivesZeroAndLeavesOutputs) {
+    Test_Dir dir;
+    int i = 5;
+    float f = 2.5f;
+    char buf[8] = "keep";
+    char* p = buf;
+    int list[2] = {4, 4};
+    int* lp = list;
+    EXPECT_EQ(Ini_Read_Int("none.ini", "Width", &i), 0);
+    EXPECT_EQ(Ini_Read_Float("none.ini", "Width", &f), 0);
+    EXPECT_EQ(Ini_Read_String("none.ini", "Width", &p, 8), 0);
+    EXPECT_EQ(Ini_Read_Int_List("none.ini", "Width", &lp, 2), 0);
+    EXPECT_EQ(Ini_Count_List("none.ini", "Width", &i), 0);
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_STREQ(buf, "keep");
+    EXPECT_EQ(list[0], 4);
+}
+
+TEST(Ini, Float) {
+    Test_Dir dir;
+    Test_Dir::Write("a.ini", "Speed = -1.5e1x;\nHalf = .5;\nBig = 1e300;\n");
+    float f = 0;
+    EXPECT_EQ(Ini_Read_Float("a.ini", "Speed", &f), 1);
+    EXPECT_EQ(f, -15.0f);
+    EXPECT_EQ(Ini_Read_Float_Piece("a.ini", "Half", &f, INI_PIECE_TOOL), 1);
+    EXPECT_EQ(f, 0.5f);
+    EXPECT_EQ(Ini_Read_Float("a.ini", "Big", &f), 1);
+    EXPECT_TRUE(std::isinf(f));
+}
+
+TEST(Ini, Strings) {
+    struct Case {
+        const char* line;
+        int size;
+        std::string want;
+    } cases[] = {
+        {"Name = \"Lava\";\n", 32, "Lava"},
+        {"Name = \"a\"b\"c\";\n", 32, "a\"b\"c"}, // first and last quote
+        {"Name = \"a;b\";\n", 32, ""},            // the ';' ends the value text
+        {"Name = Lava;\n", 32, ""},               // no quotes: empty, still found
+        {"Name = \"Lava\";\n", 3, "La"},          // size - 1 characters
+        {"Name = \"\";\n", 32, ""},
+    };
+    Test_Dir dir;
+    for (const Case& c : cases) {
+        Test_Dir::Write("a.ini", c.line);
+        std::vector<char> buf(64, 'x');
+        char* p = buf.data();
+        EXPECT_EQ(Ini_Read_String("a.ini", "Name", &p, c.size), 1) << c.line;
+        EXPECT_EQ(std::string(buf.data()), c.want) << c.line;
+    }
+}
+
+TEST(Ini, LongStringIsCutToBuffer) {
+    Test_Dir dir;
+    std::string text(300, 'q');
+    Test_Dir::Write("a.ini", "Title = \"" + text + "\";\n");
+    std::vector<char> buf(255, 'x');
+    char* p = buf.data();
+    ASSERT_EQ(Ini_Read_String("a.ini", "Title", &p, 255), 1);
+    EXPECT_EQ(std::string(buf.data()), text.substr(0, 254));
+}
+
+TEST(Ini, Lists) {
+    struct Case {
+        const char* line;
+        int max;
+        std::vector<int> want;
+        int count;
+    } cases[] = {
+        {"L = {1, 2, 3};\n", 8, {1, 2, 3}, 3},
+        {"L = {1, 2,};\n", 8, {1, 2, 0}, 3},
+        {"L = {};\n", 8, {0}, 1},
+        {"L = 5;\n", 8, {0}, 1},
+        {"L = x{4,5}y;\n", 8, {4, 5}, 2},
+        {"L = {0,1,2,3,4,5,6,7,8,9};\n", 4, {0, 1, 2, 3}, 10},
+        {"L = { 7 , -8 };\n", 8, {7, -8}, 2},
+        {"L = {1,2};\n", 0, {}, 2},
+    };
+    Test_Dir dir;
+    for (const Case& c : cases) {
+        Test_Dir::Write("a.ini", c.line);
+        std::vector<int> buf(16, 99);
+        int* p = buf.data();
+        int stored = -1;
+        EXPECT_EQ(Ini_Read_Int_List_Stored("a.ini", "L", &p, c.max, &stored), 1) << c.line;
+        EXPECT_EQ(stored, static_cast<int>(c.want.size())) << c.line;
+        for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(buf[i], c.want[i]) << c.line;
+        EXPECT_EQ(buf[c.want.size()], 99) << c.line;
+        int n = -1;
+        EXPECT_EQ(Ini_Count_List("a.ini", "L", &n), 1) << c.line;
+        EXPECT_EQ(n, c.count) << c.line;
+    }
+}
+
+// A 300-character line: the tool's integer reader sees it as pieces of 254
+// characters and finds an entry only when key, '=' and ';' lie in one piece.
+TEST(Ini, ToolPiecesSplitLongLines) {
+    Test_Dir dir;
+    auto line_with_entry_at = [](size_t at) {
+        std::string line(300, '.');
+        std::string entry = "Width = 77;";
+        line.replace(at, entry.size(), entry);
+        return line + "\n";
+    };
+    struct Case {
+        size_t at;
+        int tool_result;
+    } cases[] = {{0, 1}, {249, -1}, {285, 1}};
+    for (const Case& c : cases) {
+        Test_Dir::Write("a.ini", line_with_entry_at(c.at));
+        int v = 0;
+        EXPECT_EQ(Ini_Read_Int_Piece("a.ini", "Width", &v, INI_PIECE_TOOL), c.tool_result) << c.at;
+        EXPECT_EQ(Ini_Read_Int("a.ini", "Width", &v), 1) << c.at;
+        EXPECT_EQ(v, 77);
+    }
+}
+
+TEST(Ini, BackslashNamesOpenTheirFolder) {
+    Test_Dir dir;
+    Test_Dir::Write("Levels/one.ini", "Width = 3;\n");
+    int v = 0;
+    EXPECT_EQ(Ini_Read_Int("Levels\\one.ini", "Width", &v), 1);
+    EXPECT_EQ(v, 3);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "common/clock.h"
+#include "common/clock_testing.h"
+#include "common/path.h"
+
+#include "tests/support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Path, BackslashesAndCase) {
+    Test_Dir dir;
+    Test_Dir::Write("Textures/Lava.atx", "x");
+    struct Case {
+        const char* asked;
+        const char* opened;
+    } cases[] = {
+        {"Textures\\Lava.atx", "Textures/Lava.atx"},
+        {"textures\\LAVA.ATX", "Textures/Lava.atx"},
+        {"TEXTURES/lava.atx", "Textures/Lava.atx"},
+        {"Textures\\New.txt", "Textures/New.txt"}, // a file to create keeps its name
+        {"Missing\\x.txt", "Missing/x.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(File_Path(c.asked), c.opened) << c.asked;
+    FILE* f = File_Open("textures\\lava.atx", "rb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+}
+
+TEST(Clock, FakeAndMonotonic) {
+    uint32_t a = Clock_Ms();
+    uint32_t b = Clock_Ms();
+    EXPECT_LE(a, b);
+    Clock_Set_Fake(1000);
+    EXPECT_EQ(Clock_Ms(), 1000u);
+    Clock_Advance_Fake(16);
+    EXPECT_EQ(Clock_Ms(), 1016u);
+    Clock_Clear_Fake();
+    EXPECT_LT(Clock_Ms(), 1000000u);
+}
+
+} // namespace
