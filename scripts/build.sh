@@ -14,8 +14,7 @@ fuzz) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DCMAKE_C_COMPILER=cl
             -DCMAKE_CXX_COMPILER=clang++) ;;
 *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
-if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$top" -B "$dir" -G Ninja "${args[@]}" >/dev/null
-fi
+# Configure every time (cheap), so that new folders are picked up.
+cmake -S "$top" -B "$dir" -G Ninja "${args[@]}" >/dev/null || exit 1
 cmake --build "$dir" -- -k 0 | grep -v '^\[' || true
 exit "${PIPESTATUS[0]}"
