@@ -70,8 +70,7 @@ int Maze_Read_Text(const char* file) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         rows.push_back(line);
     }
-    if (rows.empty() || rows[0].empty() || rows.size() > 65534 || rows[0].size() > 65534)
-        return 0;
+    if (rows.empty() || rows[0].empty() || rows.size() > 65534 || rows[0].size() > 65534) return 0;
     const size_t width = rows[0].size();
     for (const std::string& row : rows)
         if (row.size() < width) return 0;

@@ -50,8 +50,7 @@ int Read_Materials(const char* file, Maze* maze) {
         if (k == capacity) {
             const int doubled = capacity ? capacity * 2 : 8;
             const int grown = doubled < count ? doubled : count;
-            char** more =
-                static_cast<char**>(realloc(maze->pMaterialNames, sizeof(char*) * grown));
+            char** more = static_cast<char**>(realloc(maze->pMaterialNames, sizeof(char*) * grown));
             if (!more) return 0;
             maze->pMaterialNames = more;
             capacity = grown;
@@ -135,16 +134,16 @@ int Load(const char* file, Maze* maze) {
 void Banner_Print() {
     const char* pad = "                                ";
     printf("%s" BOX_TL "%s" BOX_TR "\n", pad,
-           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
-               BOX_H BOX_H BOX_H BOX_H);
+           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
+               BOX_H BOX_H BOX_H);
     printf("%s" BOX_V "                  " BOX_V "\n", pad);
     printf("%s" BOX_V " 2D Maze PVS util " BOX_V "\n", pad);
     printf("%s" BOX_V "                  " BOX_V "\n", pad);
     printf("%s" BOX_V "   by qel.drosk   " BOX_V "\n", pad);
     printf("%s" BOX_V "                  " BOX_V "\n", pad);
     printf("%s" BOX_BL "%s" BOX_BR "\n\n", pad,
-           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
-               BOX_H BOX_H BOX_H BOX_H);
+           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
+               BOX_H BOX_H BOX_H);
 }
 
 void Report_Error(const char* message) {
@@ -174,8 +173,7 @@ int PVS_Save(const Maze* maze) {
         fprintf(f, "PVS_Num[%d] = %d;\n", i, s.PVS_Num);
         if (s.PVS_Num <= 0) continue;
         fprintf(f, "PVS[%d] = {", i);
-        for (int l = 0; l < s.PVS_Num; ++l)
-            fprintf(f, l ? ", %d" : "%d", s.PVS[l]->nIndex);
+        for (int l = 0; l < s.PVS_Num; ++l) fprintf(f, l ? ", %d" : "%d", s.PVS[l]->nIndex);
         fputs("};\n", f);
     }
     const bool written = !ferror(f);

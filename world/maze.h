@@ -26,10 +26,10 @@ struct Sector {
     int nIndex;
     int nColumn;
     int nRow;
-    Sector_Edge Edges[4];    // north, east, south, west
-    Sector* pNeighbour[4];   // same order; null outside the grid or towards a solid cell
+    Sector_Edge Edges[4];  // north, east, south, west
+    Sector* pNeighbour[4]; // same order; null outside the grid or towards a solid cell
     int PVS_Num;
-    Sector** PVS;            // ascending index order; null when PVS_Num is 0
+    Sector** PVS; // ascending index order; null when PVS_Num is 0
 };
 
 struct Maze {

@@ -173,8 +173,8 @@ void Maze_Progress_Layout(int i, int n, int width, int height, int final,
         frame->nBarX2 = static_cast<int>(static_cast<int64_t>(width - 10) * i / (n - 1));
 }
 
-void Maze_Progress_Draw(const Maze_Progress_Frame* layout, uint32_t* pixels, int width,
-                        int height, const Image* background) {
+void Maze_Progress_Draw(const Maze_Progress_Frame* layout, uint32_t* pixels, int width, int height,
+                        const Image* background) {
     if (background && background->pPixels) {
         const int w = background->nWidth < width ? background->nWidth : width;
         const int h = background->nHeight < height ? background->nHeight : height;

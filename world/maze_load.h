@@ -17,7 +17,7 @@ struct Maze_Progress_Frame {
     char szText[32]; // "Loading maze - %5.1f %%"
     int nTextX;
     int nTextY;
-    int Lines[4][4]; // the box outline, x1, y1, x2, y2 in drawing order
+    int Lines[4][4];                    // the box outline, x1, y1, x2, y2 in drawing order
     int nBarX1, nBarY1, nBarX2, nBarY2; // the bar, both ends exclusive
 };
 
@@ -25,5 +25,5 @@ struct Maze_Progress_Frame {
 void Maze_Progress_Layout(int i, int n, int width, int height, int final,
                           Maze_Progress_Frame* frame);
 // Draws a frame into the width x height pixels, over the background when there is one.
-void Maze_Progress_Draw(const Maze_Progress_Frame* layout, uint32_t* pixels, int width,
-                        int height, const Image* background);
+void Maze_Progress_Draw(const Maze_Progress_Frame* layout, uint32_t* pixels, int width, int height,
+                        const Image* background);

@@ -51,8 +51,8 @@ void Raytracer_Build_Map(const Maze* maze) {
             const float fy1 = static_cast<float>(y) * e;
             const float fx2 = static_cast<float>(x + 1) * d;
             const float fy2 = static_cast<float>(y + 1) * e;
-            Raytracer_Fill_Rect(static_cast<int>(fx1), static_cast<int>(fy1),
-                                static_cast<int>(fx2), static_cast<int>(fy2), 1, pRaytracerMap);
+            Raytracer_Fill_Rect(static_cast<int>(fx1), static_cast<int>(fy1), static_cast<int>(fx2),
+                                static_cast<int>(fy2), 1, pRaytracerMap);
         }
 }
 
@@ -96,10 +96,10 @@ namespace {
 // Points at 0, 1/3 and 2/3 of an edge, in raster units.
 void Edge_Points(const Sector_Edge& edge, float d, float e, float* px, float* py) {
     for (int k = 0; k < 3; ++k) {
-        const float x = static_cast<float>(edge.fX1 - (k * (static_cast<double>(edge.fX1) -
-                                                             edge.fX2)) / 3.0);
-        const float y = static_cast<float>(edge.fY1 - (k * (static_cast<double>(edge.fY1) -
-                                                             edge.fY2)) / 3.0);
+        const float x =
+            static_cast<float>(edge.fX1 - (k * (static_cast<double>(edge.fX1) - edge.fX2)) / 3.0);
+        const float y =
+            static_cast<float>(edge.fY1 - (k * (static_cast<double>(edge.fY1) - edge.fY2)) / 3.0);
         px[k] = x * d;
         py[k] = y * e;
     }
