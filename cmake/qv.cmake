@@ -38,9 +38,12 @@ function(qv_fuzzer name)
   add_executable(fuzz_${name} ${A_SOURCES})
   target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  # scripts/fuzz.sh looks for fuzz_* and seeds_* at the top of the build tree.
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   if(A_SEEDS)
     add_executable(seeds_${name} ${A_SEEDS})
     target_link_libraries(seeds_${name} PRIVATE ${A_SEED_LIBS})
+    set_target_properties(seeds_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
 endfunction()
 

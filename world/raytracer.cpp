@@ -71,8 +71,10 @@ int Raytracer_Trace(float x1, float y1, float x2, float y2, const uint8_t* raste
         // The sample is truncated from the exact sum, before it is stored as a float.
         const double ax = static_cast<double>(x1) + sx;
         const double ay = static_cast<double>(y1) + sy;
-        x1 = static_cast<float>(ax);
-        y1 = static_cast<float>(ay);
+        // The same value as the sum rounded to single precision (a double holds the sum
+        // of two floats closely enough to round it correctly), off the double chain.
+        x1 = x1 + sx;
+        y1 = y1 + sy;
         if (ax > -1.0 && ax < limit && ay > -1.0 && ay < limit) {
             const int cx = static_cast<int>(ax);
             const int cy = static_cast<int>(ay);
