@@ -149,6 +149,9 @@ const Failure_Case kFailures[] = {
      "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n") + Inner(T, "Maze\n") +
          Inner(T, "Floor\n") + Inner(T, "Wall\n")},
     {"width 0", [] { Edit_Default(k4x3, "Width = 4;", "Width = 0;"); }, "Opening maze\n"},
+    {"width entry straddling a line piece of the tool's integer reader",
+     [] { Edit_Default(k4x3, "Width = 4;", std::string(250, ' ') + "Width = 4;"); },
+     "Opening maze\n"},
     {"width x height overflowing",
      [] { Edit_Default(k4x3, "Height = 3;", "Height = 2147483647;"); }, "Opening maze\n"},
     {"short grid", [] { Edit_Default(k4x3, "Maze = \".#.#", "Maze = \".#."); },

@@ -1,4 +1,5 @@
 #include "assets/maze/maze_file.h"
+#include "images/image.h"
 #include "tests/support/test_dir.h"
 #include "tests/world/pvs_helpers.h"
 #include "world/maze_load.h"
@@ -223,6 +224,29 @@ TEST(Maze_Progress, BarEndIsComputedWithoutOverflow) {
     EXPECT_STREQ(f.szText, "Loading maze -  33.3 %");
     EXPECT_EQ(f.nBarX2, 155);
     EXPECT_EQ(f.nTextX, (320 - 242) / 2);
+}
+
+TEST(Maze_Progress, DrawCopiesTheBackgroundFirst) {
+    const int w = 64, h = 48;
+    std::vector<uint32_t> pixels(w * h, 0);
+    std::vector<uint32_t> back(w * h);
+    for (int i = 0; i < w * h; ++i) back[i] = 0x010101u * static_cast<uint32_t>(i % 200);
+    Image image = {back.data(), w, h};
+    Maze_Progress_Frame f;
+    Maze_Progress_Layout(3, 9, w, h, 0, &f);
+    Maze_Progress_Draw(&f, pixels.data(), w, h, &image);
+    // Rows below the box (y >= H - 29) hold nothing but the background.
+    for (int i = (h - 29) * w; i < w * h; ++i) ASSERT_EQ(pixels[i], back[i]) << i;
+    // A smaller image covers only its own part of the frame.
+    std::vector<uint32_t> small(4 * 3, 0xabcdef);
+    Image part = {small.data(), 4, 3};
+    std::fill(pixels.begin(), pixels.end(), 0);
+    Maze_Progress_Draw(&f, pixels.data(), w, h, &part);
+    EXPECT_EQ(pixels[(h - 1) * w + 3], 0u);
+    std::vector<uint32_t> big(100 * 100, 0x123456);
+    Image larger = {big.data(), 100, 100};
+    Maze_Progress_Draw(&f, pixels.data(), w, h, &larger);
+    EXPECT_EQ(pixels[w * h - 1], 0x123456u);
 }
 
 struct Bad_Case {
