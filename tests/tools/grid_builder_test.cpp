@@ -1,0 +1,131 @@
+#include "common/ini.h"
+#include "tests/support/test_dir.h"
+#include "tests/tools/tool_run.h"
+#include "tools/grid_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TEST(Grid_Builder, AppendsBytesExactlyWithLongLinesAndNul) {
+    Test_Dir dir;
+    std::string pvs = "PVS_Num[0] = 1;\nPVS[0] = {" + std::string(5000, '7') + "};\n";
+    pvs += std::string("odd\0bytes\x1a\r\n", 13);
+    Test_Dir::Write("PVS.txt", pvs);
+    Test_Dir::Write("maze.txt", "Width = 1;\n");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;\n" + pvs);
+    EXPECT_EQ(Test_Dir::Read("PVS.txt"), pvs);
+}
+
+TEST(Grid_Builder, StartsOnAFreshLineWhenTheMazeFileLacksItsLastNewline) {
+    Test_Dir dir;
+    Test_Dir::Write("PVS.txt", "PVS_Num[0] = 4;\n");
+    Test_Dir::Write("maze.txt", "Width = 1;");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;\nPVS_Num[0] = 4;\n");
+    int count = -1;
+    EXPECT_EQ(Ini_Read_Int("maze.txt", "PVS_Num[0]", &count), 1);
+    EXPECT_EQ(count, 4);
+}
+
+TEST(Grid_Builder, NoMazeFileIsCreatedWithThePvsLines) {
+    Test_Dir dir;
+    Test_Dir::Write("PVS.txt", "PVS_Num[0] = 0;\n");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "PVS_Num[0] = 0;\n");
+}
+
+TEST(Grid_Builder, EmptyPvsFileLeavesTheMazeFileAsItIs) {
+    Test_Dir dir;
+    Test_Dir::Write("PVS.txt", "");
+    Test_Dir::Write("maze.txt", "Width = 1;"); // no newline added for nothing
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;");
+    std::filesystem::remove("maze.txt");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    EXPECT_TRUE(std::filesystem::exists("maze.txt"));
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "");
+}
+
+TEST(Grid_Builder, WithoutPvsFileTouchesNothingAndFails) {
+    Test_Dir dir;
+    const Tool_Run r = Tool_Execute(GRID_BUILDER, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists("maze.txt"));
+}
+
+TEST(Grid_Builder, UnwritableMazeFileFails) {
+    Test_Dir dir;
+    Test_Dir::Write("PVS.txt", "PVS_Num[0] = 0;\n");
+    std::filesystem::create_directory("maze.txt");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 1);
+}
+
+TEST(Grid_Builder, TwoRunsAppendTwoSetsAndTheFirstIsRead) {
+    Test_Dir dir;
+    Test_Dir::Write("maze.txt", "Width = 1;\n");
+    Test_Dir::Write("PVS.txt", "PVS_Num[0] = 1;\n");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    Test_Dir::Write("PVS.txt", "PVS_Num[0] = 2;\n");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;\nPVS_Num[0] = 1;\nPVS_Num[0] = 2;\n");
+    int count = 0;
+    EXPECT_EQ(Ini_Read_Int("maze.txt", "PVS_Num[0]", &count), 1);
+    EXPECT_EQ(count, 1);
+}
+
+TEST(Maze_Text, ReadsRowsAndWritesTheDefaultFile) {
+    Test_Dir dir;
+    const std::string rows[5] = {"########", "#..#...#", "#......#", "#...#..#", "########"};
+    std::string text;
+    for (const std::string& r : rows) text += r + "\n";
+    Test_Dir::Write("grid.txt", text);
+    ASSERT_EQ(Maze_Read_Text("grid.txt"), 1);
+    EXPECT_EQ(MazeWidth, 8);
+    EXPECT_EQ(MazeHeight, 5);
+    std::string cells;
+    for (const std::string& r : rows) cells += r;
+    EXPECT_EQ(std::string(MazeText), cells);
+    ASSERT_EQ(Maze_Write_Default("out.txt"), 1);
+    const std::string a(40, 'A');
+    EXPECT_EQ(Test_Dir::Read("out.txt"),
+              "/*\n default mazefile\n*/\n\nWidth = 8;\nHeight = 5;\n\nStart_X = 1;\n"
+              "Start_Y = 1;\n\nRatio_2D = 10;\nRatio_3D = 100;\n\nMaterial_Num = 1;\n"
+              "Material[0] = \"dummy\";\n\nMaze = \"" +
+                  cells + "\";\n\nMaze.Ceiling = \"" + a + "\"; \nMaze.Floor = \"" + a +
+                  "\"; \nMaze.Wall = \"" + a + "\"; \n");
+    EXPECT_EQ(std::string(MazeText), a);
+}
+
+TEST(Maze_Text, LineEndingsAndLongRows) {
+    Test_Dir dir;
+    Test_Dir::Write("crlf.txt", "#.#\r\n...\r\n#.#");
+    ASSERT_EQ(Maze_Read_Text("crlf.txt"), 1);
+    EXPECT_EQ(MazeWidth, 3);
+    EXPECT_EQ(MazeHeight, 3);
+    EXPECT_STREQ(MazeText, "#.#...#.#");
+    const std::string wide(300, '.');
+    Test_Dir::Write("wide.txt", wide + "\n" + wide + "\n");
+    ASSERT_EQ(Maze_Read_Text("wide.txt"), 1);
+    EXPECT_EQ(MazeWidth, 300); // one row per line, however long
+    EXPECT_EQ(MazeHeight, 2);
+}
+
+TEST(Maze_Text, RefusesWhatItCannotHold) {
+    Test_Dir dir;
+    EXPECT_EQ(Maze_Read_Text("missing.txt"), 0);
+    Test_Dir::Write("empty.txt", "");
+    EXPECT_EQ(Maze_Read_Text("empty.txt"), 0);
+    Test_Dir::Write("ragged.txt", "####\n#.\n####\n");
+    EXPECT_EQ(Maze_Read_Text("ragged.txt"), 0);
+    Test_Dir::Write("long.txt", "###\n#..#\n###\n"); // a longer row is cut
+    ASSERT_EQ(Maze_Read_Text("long.txt"), 1);
+    EXPECT_STREQ(MazeText, "####..###");
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "assets/maze/maze_file.h"
+#include "tests/support/test_dir.h"
+#include "tests/tools/tool_run.h"
+#include "tools/grid_builder.h"
+#include "tools/sight_tool.h"
+#include "world/sector.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Code page 437 box glyphs.
+const std::string TL = "\xC9", H = "\xCD", TR = "\xBB", V = "\xBA", BL = "\xC8", BR = "\xBC",
+                  T = "\xCC";
+
+std::string Branch(const std::string& glyph, const std::string& text) {
+    return "  " + glyph + H + " " + text;
+}
+std::string Inner(const std::string& glyph, const std::string& text) {
+    return "  " + V + "  " + glyph + H + " " + text;
+}
+
+std::string Banner() {
+    const std::string pad(32, ' ');
+    std::string bar;
+    for (int k = 0; k < 18; ++k) bar += H;
+    const std::string blank = pad + V + std::string(18, ' ') + V + "\n";
+    return pad + TL + bar + TR + "\n" + blank + pad + V + " 2D Maze PVS util " + V + "\n" + blank +
+           pad + V + "   by qel.drosk   " + V + "\n" + blank + pad + BL + bar + BR + "\n\n";
+}
+
+std::string Head_To_Materials() {
+    return "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n") + Inner(T, "Maze\n") +
+           Inner(T, "Floor\n") + Inner(T, "Wall\n") + Inner(T, "Ceiling\n") + Inner(BL, "OK\n") +
+           Branch(T, "Getting materials\n") + Inner(BL, "OK\n");
+}
+
+std::string Full_Progress(int cells) {
+    char buf[64];
+    std::string s = Head_To_Materials();
+    snprintf(buf, sizeof buf, "Creating sectors [%4d]", 0);
+    s += Branch(BL, buf);
+    for (int i = 1; i <= cells; ++i) {
+        snprintf(buf, sizeof buf, "Creating sectors [%4d]", i);
+        s += '\r';
+        s += Branch(BL, buf);
+    }
+    snprintf(buf, sizeof buf, "Creating sectors [%4d]", cells);
+    s += "\r" + Branch(T, buf) + "\n";
+    s += Branch(T, "Initializing raytracer\n") + Inner(BL, "OK\n");
+    snprintf(buf, sizeof buf, "Running PVS .. Sector[%4d / %4d]", 0, cells);
+    s += Branch(BL, buf);
+    for (int i = 0; i < cells; ++i) {
+        snprintf(buf, sizeof buf, "Running PVS .. Sector[%4d / %4d]", i, cells);
+        s += '\r';
+        s += Branch(T, buf);
+    }
+    snprintf(buf, sizeof buf, "Running PVS .. Sector[%4d / %4d]", cells, cells);
+    s += "\r" + Branch(T, buf) + "\n";
+    return s + Branch(BL, "Maze loaded !\n");
+}
+
+void Write_Text_Maze(const std::vector<std::string>& rows, const char* file) {
+    std::string text;
+    for (const std::string& r : rows) text += r + "\n";
+    Test_Dir::Write("grid.txt", text);
+    ASSERT_EQ(Maze_Read_Text("grid.txt"), 1);
+    ASSERT_EQ(Maze_Write_Default(file), 1);
+}
+
+const std::vector<std::string> k4x3 = {".#.#", ".##.", "#..#"};
+
+// Lists of the 4 x 3 maze (raster side 40, e = 40 / 3 in single precision).
+const char* const k4x3Pvs = "PVS_Num[0] = 6;\n"
+                            "PVS[0] = {0, 1, 4, 5, 8, 9};\n"
+                            "PVS_Num[1] = 0;\n"
+                            "PVS_Num[2] = 7;\n"
+                            "PVS[2] = {1, 2, 3, 5, 6, 7, 11};\n"
+                            "PVS_Num[3] = 0;\n"
+                            "PVS_Num[4] = 9;\n"
+                            "PVS[4] = {0, 1, 4, 5, 6, 8, 9, 10, 11};\n"
+                            "PVS_Num[5] = 0;\n"
+                            "PVS_Num[6] = 0;\n"
+                            "PVS_Num[7] = 11;\n"
+                            "PVS[7] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};\n"
+                            "PVS_Num[8] = 0;\n"
+                            "PVS_Num[9] = 9;\n"
+                            "PVS[9] = {0, 4, 5, 6, 7, 8, 9, 10, 11};\n"
+                            "PVS_Num[10] = 10;\n"
+                            "PVS[10] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};\n"
+                            "PVS_Num[11] = 0;\n";
+
+TEST(Sight_Tool, SmallMazeConsoleAndPvsFileBytes) {
+    Test_Dir dir;
+    Write_Text_Maze(k4x3, "maze.txt");
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "maze.txt extra arguments");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, Banner() + Full_Progress(12));
+    EXPECT_EQ(Test_Dir::Read("PVS.txt"), k4x3Pvs);
+    EXPECT_FALSE(std::filesystem::exists("PVS.txt.tmp"));
+}
+
+TEST(Sight_Tool, OldPvsLinesInTheInputChangeNothing) {
+    Test_Dir dir;
+    Write_Text_Maze(k4x3, "maze.txt");
+    std::vector<std::vector<int>> stale(12, std::vector<int>{3, 4});
+    std::string text = Test_Dir::Read("maze.txt") + Maze_File_Join(Maze_File_PVS_Lines(stale));
+    Test_Dir::Write("maze.txt", text);
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "maze.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, Banner() + Full_Progress(12));
+    EXPECT_EQ(Test_Dir::Read("PVS.txt"), k4x3Pvs);
+}
+
+TEST(Sight_Tool, WithoutArgument) {
+    Test_Dir dir;
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Banner() + "ERROR : Program must be executed with parameter !\n");
+}
+
+struct Failure_Case {
+    const char* name;
+    std::function<void()> make; // writes "maze.txt" (or not)
+    std::string progress;       // the output between the banner and the error line
+};
+
+void PrintTo(const Failure_Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void Edit_Default(const std::vector<std::string>& rows, const std::string& from,
+                  const std::string& to) {
+    Write_Text_Maze(rows, "maze.txt");
+    std::string text = Test_Dir::Read("maze.txt");
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    Test_Dir::Write("maze.txt", text);
+}
+
+const Failure_Case kFailures[] = {
+    {"missing file", [] {}, "Opening maze\n"},
+    {"missing ceiling grid", [] { Edit_Default(k4x3, "Maze.Ceiling", "Maze_Ceiling"); },
+     "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n") + Inner(T, "Maze\n") +
+         Inner(T, "Floor\n") + Inner(T, "Wall\n")},
+    {"width 0", [] { Edit_Default(k4x3, "Width = 4;", "Width = 0;"); }, "Opening maze\n"},
+    {"width entry straddling a line piece of the tool's integer reader",
+     [] { Edit_Default(k4x3, "Width = 4;", std::string(250, ' ') + "Width = 4;"); },
+     "Opening maze\n"},
+    {"width x height overflowing",
+     [] { Edit_Default(k4x3, "Height = 3;", "Height = 2147483647;"); }, "Opening maze\n"},
+    {"short grid", [] { Edit_Default(k4x3, "Maze = \".#.#", "Maze = \".#."); },
+     "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n")},
+    {"negative material count",
+     [] { Edit_Default(k4x3, "Material_Num = 1;", "Material_Num = -1;"); },
+     "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n") + Inner(T, "Maze\n") +
+         Inner(T, "Floor\n") + Inner(T, "Wall\n") + Inner(T, "Ceiling\n") + Inner(BL, "OK\n") +
+         Branch(T, "Getting materials\n")},
+};
+
+class Sight_Tool_Fails : public ::testing::TestWithParam<Failure_Case> {};
+
+TEST_P(Sight_Tool_Fails, StopsWithTheLoadingErrorAndKeepsAnOldPvsFile) {
+    Test_Dir dir;
+    GetParam().make();
+    Test_Dir::Write("PVS.txt", "old\n");
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "maze.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Banner() + GetParam().progress + "ERROR : Loading failed !\n");
+    EXPECT_EQ(Test_Dir::Read("PVS.txt"), "old\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Sight_Tool_Fails, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) {
+                             std::string n;
+                             for (char ch : std::string(info.param.name))
+                                 n += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
+
+TEST(Sight_Tool, RasterTooLargeFailsAfterTheSectors) {
+    Test_Dir dir;
+    Write_Text_Maze({std::string(4635, '.')}, "maze.txt"); // side 46350: offsets overflow
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "maze.txt");
+    EXPECT_EQ(r.status, 1);
+    const std::string tail = Branch(T, "Initializing raytracer\n") + "ERROR : Loading failed !\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+TEST(Sight_Tool, UnwritablePvsFileIsReported) {
+    Test_Dir dir;
+    Write_Text_Maze(k4x3, "maze.txt");
+    std::filesystem::create_directory("PVS.txt"); // the rename onto it fails
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "maze.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Banner() + Full_Progress(12) + "ERROR : Can't write PVS.txt !\n");
+    EXPECT_FALSE(std::filesystem::exists("PVS.txt.tmp"));
+}
+
+// The raster side follows the larger of the two sides.
+TEST(Sight_Tool, RasterSideFromTheLargerSide) {
+    struct Case {
+        std::vector<std::string> rows;
+        int cell;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{"...", "..#", "..#", "..#", "..."},
+         2,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+        {{"#######", "#..#..#", "#######"}, 9, {0, 1, 2, 3, 7, 8, 9, 10, 15, 16, 17}},
+    };
+    for (const Case& c : cases) {
+        Test_Dir dir;
+        Write_Text_Maze(c.rows, "maze.txt");
+        Maze* maze = PVS_Load_Maze("maze.txt");
+        ASSERT_NE(maze, nullptr);
+        std::vector<int> got;
+        for (int k = 0; k < maze->pSectors[c.cell].PVS_Num; ++k)
+            got.push_back(maze->pSectors[c.cell].PVS[k]->nIndex);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(maze->pObjectNames, nullptr);
+        EXPECT_STREQ(maze->pMaterialNames[0], "dummy");
+        Maze_Free(maze);
+    }
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "tools/sight_tool.h"
+
+#include "common/ini.h"
+#include "world/raytracer.h"
+#include "world/sector.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Console texts are code page 437 bytes.
+#define BOX_TL "\xC9"
+#define BOX_H "\xCD"
+#define BOX_TR "\xBB"
+#define BOX_V "\xBA"
+#define BOX_BL "\xC8"
+#define BOX_BR "\xBC"
+#define BOX_T "\xCC"
+
+#define BRANCH(glyph) "  " glyph BOX_H " "
+#define INNER(glyph) "  " BOX_V "  " glyph BOX_H " "
+
+constexpr int kNameSize = 256;
+
+int Read_Int(const char* file, const char* key, int* value) {
+    return Ini_Read_Int_Piece(file, key, value, INI_PIECE_TOOL) == 1;
+}
+
+int Read_Float(const char* file, const char* key, float* value) {
+    return Ini_Read_Float_Piece(file, key, value, INI_PIECE_TOOL) == 1;
+}
+
+// A grid of exactly cells letters: a shorter value is refused, a longer one cut.
+int Read_Grid(const char* file, const char* key, int cells, char** grid) {
+    char* text = static_cast<char*>(calloc(static_cast<size_t>(cells) + 1, 1));
+    if (!text) return 0;
+    *grid = text;
+    if (Ini_Read_String(file, key, &text, cells + 1) != 1) return 0;
+    return strlen(text) == static_cast<size_t>(cells);
+}
+
+// The names table grows with the names found, so a huge count fails on a missing name.
+int Read_Materials(const char* file, Maze* maze) {
+    int count = 0;
+    if (!Read_Int(file, "Material_Num", &count) || count < 0) return 0;
+    int capacity = 0;
+    for (int k = 0; k < count; ++k) {
+        if (k == capacity) {
+            const int doubled = capacity ? capacity * 2 : 8;
+            const int grown = doubled < count ? doubled : count;
+            char** more = static_cast<char**>(realloc(maze->pMaterialNames, sizeof(char*) * grown));
+            if (!more) return 0;
+            maze->pMaterialNames = more;
+            capacity = grown;
+        }
+        char* name = static_cast<char*>(calloc(kNameSize, 1));
+        if (!name) return 0;
+        maze->pMaterialNames[k] = name;
+        maze->Material_Num = k + 1;
+        char key[64];
+        snprintf(key, sizeof key, "Material[%d]", k);
+        if (Ini_Read_String(file, key, &name, kNameSize - 1) != 1) return 0;
+    }
+    maze->Material_Num = count;
+    return 1;
+}
+
+int Load(const char* file, Maze* maze) {
+    fputs("Opening maze\n", stdout);
+    if (!Read_Int(file, "Width", &maze->Width) || !Read_Int(file, "Height", &maze->Height))
+        return 0;
+    if (!Read_Float(file, "Ratio_2D", &maze->Ratio_2D) ||
+        !Read_Float(file, "Ratio_3D", &maze->Ratio_3D) ||
+        !Read_Float(file, "Start_X", &maze->Start_X) ||
+        !Read_Float(file, "Start_Y", &maze->Start_Y))
+        return 0;
+    if (!Maze_Size_Valid(maze->Width, maze->Height)) return 0;
+    fputs(BRANCH(BOX_T) "OK\n", stdout);
+
+    fputs(BRANCH(BOX_T) "Getting map\n", stdout);
+    const int cells = maze->Width * maze->Height;
+    if (!Read_Grid(file, "Maze", cells, &maze->szCells)) return 0;
+    fputs(INNER(BOX_T) "Maze\n", stdout);
+    if (!Read_Grid(file, "Maze.Floor", cells, &maze->szFloorMap)) return 0;
+    fputs(INNER(BOX_T) "Floor\n", stdout);
+    if (!Read_Grid(file, "Maze.Wall", cells, &maze->szWallMap)) return 0;
+    fputs(INNER(BOX_T) "Wall\n", stdout);
+    if (!Read_Grid(file, "Maze.Ceiling", cells, &maze->szCeilingMap)) return 0;
+    fputs(INNER(BOX_T) "Ceiling\n" INNER(BOX_BL) "OK\n", stdout);
+
+    fputs(BRANCH(BOX_T) "Getting materials\n", stdout);
+    if (!Read_Materials(file, maze)) return 0;
+    fputs(INNER(BOX_BL) "OK\n", stdout);
+
+    printf(BRANCH(BOX_BL) "Creating sectors [%4d]", 0);
+    Sector* sectors = static_cast<Sector*>(calloc(static_cast<size_t>(cells), sizeof(Sector)));
+    if (!sectors) return 0;
+    maze->nSectors = cells;
+    maze->pSectors = sectors;
+    for (int i = 0; i < cells; ++i) {
+        sectors[i].nIndex = i;
+        sectors[i].nColumn = i % maze->Width;
+        sectors[i].nRow = i / maze->Width;
+        Sector_Make_Edges(&sectors[i], maze);
+        printf("\r" BRANCH(BOX_BL) "Creating sectors [%4d]", i + 1);
+    }
+    for (int i = 0; i < cells; ++i) Sector_Link_Neighbours(&sectors[i], maze);
+    printf("\r" BRANCH(BOX_T) "Creating sectors [%4d]\n", cells);
+
+    fputs(BRANCH(BOX_T) "Initializing raytracer\n", stdout);
+    const int side = maze->Height > maze->Width ? maze->Height : maze->Width;
+    if (!Raytracer_Init(10 * side)) return 0;
+    fputs(INNER(BOX_BL) "OK\n", stdout);
+
+    printf(BRANCH(BOX_BL) "Running PVS .. Sector[%4d / %4d]", 0, cells);
+    Raytracer_Build_Map(maze);
+    for (int i = 0; i < cells; ++i) {
+        if (!Sector_Make_PVS(&sectors[i], maze, 1)) {
+            Raytracer_Free();
+            return 0;
+        }
+        printf("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]", i, cells);
+    }
+    printf("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]\n", cells, cells);
+    Raytracer_Free();
+    fputs(BRANCH(BOX_BL) "Maze loaded !\n", stdout);
+    return 1;
+}
+
+} // namespace
+
+void Banner_Print() {
+    const char* pad = "                                ";
+    printf("%s" BOX_TL "%s" BOX_TR "\n", pad,
+           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
+               BOX_H BOX_H BOX_H);
+    printf("%s" BOX_V "                  " BOX_V "\n", pad);
+    printf("%s" BOX_V " 2D Maze PVS util " BOX_V "\n", pad);
+    printf("%s" BOX_V "                  " BOX_V "\n", pad);
+    printf("%s" BOX_V "   by qel.drosk   " BOX_V "\n", pad);
+    printf("%s" BOX_V "                  " BOX_V "\n", pad);
+    printf("%s" BOX_BL "%s" BOX_BR "\n\n", pad,
+           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
+               BOX_H BOX_H BOX_H);
+}
+
+void Report_Error(const char* message) {
+    printf("ERROR : %s\n", message);
+}
+
+void Report_No_Ram() {
+    Report_Error("Not enough ram !");
+}
+
+Maze* PVS_Load_Maze(const char* file) {
+    Maze* maze = static_cast<Maze*>(calloc(1, sizeof(Maze)));
+    if (!maze) return nullptr;
+    if (!Load(file, maze)) {
+        Maze_Free(maze);
+        return nullptr;
+    }
+    return maze;
+}
+
+int PVS_Save(const Maze* maze) {
+    const char* temp = "PVS.txt.tmp";
+    FILE* f = fopen(temp, "w");
+    if (!f) return 0;
+    for (int i = 0; i < maze->nSectors; ++i) {
+        const Sector& s = maze->pSectors[i];
+        fprintf(f, "PVS_Num[%d] = %d;\n", i, s.PVS_Num);
+        if (s.PVS_Num <= 0) continue;
+        fprintf(f, "PVS[%d] = {", i);
+        for (int l = 0; l < s.PVS_Num; ++l) fprintf(f, l ? ", %d" : "%d", s.PVS[l]->nIndex);
+        fputs("};\n", f);
+    }
+    const bool written = !ferror(f);
+    if (fclose(f) != 0 || !written || rename(temp, "PVS.txt") != 0) {
+        remove(temp);
+        return 0;
+    }
+    return 1;
+}
