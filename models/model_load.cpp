@@ -98,7 +98,7 @@ Model* Model_Load_Memory(const void* data, size_t size) {
     if (!model) return nullptr;
     Chunk_File file = {(const uint8_t*)data, size, 0, size, 0};
 
-    Chunk_Begin_Load(model);
+    Chunk_Begin_Pass(model, 1);
     int ok = Chunk_Walk(&file, size) == 1;
 
     // Arrays at their counted sizes, zeroed. A count without its array (after a failure)
@@ -115,7 +115,7 @@ Model* Model_Load_Memory(const void* data, size_t size) {
     if (!model->pLights) model->nLights = 0;
 
     if (ok) {
-        Chunk_Begin_Fill();
+        Chunk_Begin_Pass(model, 0);
         file.nPos = 0;
         file.nLimit = size;
         file.nDepth = 0;
