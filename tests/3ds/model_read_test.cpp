@@ -1,5 +1,6 @@
 // A scene written by our writer and read back: axes, corner order, matrix rows,
 // materials by face, normals, keyframer data and camera poses.
+#include "images/texture.h"
 #include "models/chunks3ds.h"
 #include "models/model_load.h"
 
@@ -300,6 +301,28 @@ TEST(ModelRead, NormalsMatchTheSearchOverAllCorners) {
     EXPECT_EQ(nan_face.fNX, 0);
     EXPECT_EQ(nan_face.fD, 0);
     for (int i = 0; i < m.nVertices; i++) EXPECT_FALSE(std::isnan(m.pVertices[i].fNX)) << i;
+}
+
+// Textures and offset maps attached after loading go with the model (the leak checker
+// of the sanitizer build sees anything left).
+TEST(ModelRead, FreeReleasesAttachedTextures) {
+    Model* model = Load_Bytes(W3ds_Write_Scene(Sample_Scene())).release();
+    ASSERT_TRUE(model);
+    for (int i = 0; i < model->nMaterials; i++) {
+        Material* m = &model->pMaterials[i];
+        m->pTexture = Texture_Create();
+        ASSERT_TRUE(m->pTexture);
+        m->pTexture->nWidth = m->pTexture->nHeight = 8;
+        m->pTexture->nLevels = 2;
+        ASSERT_TRUE(Texture_Calc_Level_Masks(m->pTexture));
+        Texture_Add_Ramp(0x00FF8000, m);
+        m->pTexture->nFrames = 1;
+        m->pTexture->pFrames = (Texture_Frame*)calloc(1, sizeof(Texture_Frame));
+        m->pTexture->pFrames[0].pLevels = (uint16_t**)calloc(2, sizeof(uint16_t*));
+        m->pTexture->pFrames[0].pLevels[0] = (uint16_t*)calloc(64, sizeof(uint16_t));
+        m->pOffsetMap = (int*)calloc(256 * 256, sizeof(int));
+    }
+    Model_Free(model);
 }
 
 TEST(ModelRead, MissingAndEmptyFiles) {
