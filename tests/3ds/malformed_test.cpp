@@ -62,6 +62,20 @@ struct Malformed {
     std::function<void(const Model*)> check; // null: the load must fail
 };
 
+// A written box with one field changed by the writer's helpers for broken files.
+std::string Broken_Box(uint16_t id, int offset, uint16_t value, uint32_t length = 0) {
+    W3ds_Scene scene;
+    scene.meshes = {W3ds_Box("b", "m")};
+    scene.materials = {{"m", ""}};
+    std::string bytes = W3ds_Write_Scene(scene);
+    long at = W3ds_Find_Chunk(bytes, id);
+    EXPECT_GE(at, 0);
+    if (at < 0) return bytes;
+    if (length) W3ds_Set_Length(bytes, (size_t)at, length);
+    if (offset) W3ds_Set_U16(bytes, (size_t)at + offset, value);
+    return bytes;
+}
+
 TEST(Malformed, Table) {
     std::string deep;
     for (int i = 0; i < 100000; i++) deep += U16(W3DS_EDITOR) + U32(6 * (100000 - i));
@@ -91,6 +105,15 @@ TEST(Malformed, Table) {
         {"nesting 100000 deep", Main(deep), nullptr},
         {"count beyond the chunk", Editor(Tri_Mesh("o", Chunk(W3DS_VERTEX_LIST, U16(65535)))),
          nullptr},
+        {"written box with a corner past its vertices", Broken_Box(W3DS_FACE_LIST, 8, 8),
+         nullptr},
+        {"written box with a short vertex list", Broken_Box(W3DS_VERTEX_LIST, 0, 0, 20), nullptr},
+        {"written box with a face material index past its faces",
+         Broken_Box(W3DS_FACE_MATERIAL, 6 + 2 + 2, 500),
+         [](const Model* m) {
+             EXPECT_EQ(m->pMeshes[0].pFaces[0].nMaterial, -1);
+             EXPECT_EQ(m->pMeshes[0].pFaces[1].nMaterial, 0);
+         }},
         {"face corner past the vertices", Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 3}))),
          nullptr},
         {"face list before the vertex list", Editor(Tri_Mesh("o", Face_List({0, 1, 2}) + triangle)),
