@@ -118,7 +118,8 @@ int Platform_Display_Open(HWND window, int width, int height) {
     SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!g_display.renderer) {
         g_display.renderer = SDL_CreateRenderer(sdl, -1, 0);
-        if (!g_display.renderer) g_display.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+        if (!g_display.renderer)
+            g_display.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
         if (!g_display.renderer) return 0;
     }
     if (g_display.texture && (g_display.width != width || g_display.height != height)) {
@@ -180,8 +181,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND hwnd, DWORD flags) {
     return DD_OK;
 }
 
-HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD,
-                                     DWORD) {
+HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD) {
     HRESULT code;
     if (Fail(DD_OP_SET_DISPLAY_MODE, &code)) return code;
     if (!(cooperativeFlags & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
@@ -211,8 +211,8 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
             if (!(desc->dwFlags & DDSD_BACKBUFFERCOUNT)) return DDERR_INVALIDPARAMS;
             if (desc->dwBackBufferCount != 1) return DDERR_UNSUPPORTED;
         }
-        IDirectDrawSurface7* front = New_Surface(this, caps | DDSCAPS_FRONTBUFFER, modeWidth,
-                                                 modeHeight, false, &result);
+        IDirectDrawSurface7* front =
+            New_Surface(this, caps | DDSCAPS_FRONTBUFFER, modeWidth, modeHeight, false, &result);
         if (!front) return result;
         if (caps & DDSCAPS_FLIP) {
             front->back = New_Surface(this, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX,
@@ -269,14 +269,14 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
     if (!pixels) return DDERR_CANTLOCKSURFACE;
     if (locked) return DDERR_SURFACEBUSY;
     locked = 1;
-    desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE |
-                    DDSD_PIXELFORMAT;
+    desc->dwFlags =
+        DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
     desc->dwWidth = (DWORD)width;
     desc->dwHeight = (DWORD)height;
     desc->lPitch = width * 4;
     desc->lpSurface = pixels;
-    desc->ddpfPixelFormat = DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0x00FF0000,
-                                          0x0000FF00, 0x000000FF, 0};
+    desc->ddpfPixelFormat = DDPIXELFORMAT{
+        sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0};
     desc->ddsCaps = DDSCAPS2{caps, 0, 0, 0};
     return DD_OK;
 }

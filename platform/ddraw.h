@@ -218,8 +218,7 @@ struct IDirectDrawSurface7 {
     HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** attached);
     HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event);
     HRESULT Unlock(RECT* rect);
-    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
-                    DWORD trans);
+    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect, DWORD trans);
     HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
     HRESULT Restore();
     ULONG Release();

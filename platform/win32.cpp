@@ -1,7 +1,7 @@
 // The window, its message queue, the timer and the cursor on SDL2.
+#include "platform/win32.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_testing.h"
-#include "platform/win32.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -107,11 +107,8 @@ struct Key_Row {
 
 // Keys known by their meaning in the active layout.
 const Key_Row kKeycodes[] = {
-    {SDLK_BACKSPACE, VK_BACK},
-    {SDLK_TAB, VK_TAB},
-    {SDLK_RETURN, VK_RETURN},
-    {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_SPACE, VK_SPACE},
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},     {SDLK_RETURN, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},
 };
 
 // Keys known by their place on the keyboard (US positions for the punctuation).

@@ -33,7 +33,8 @@ struct Error_Text {
 const Error_Text kErrorTexts[] = {
     {DDERR_UNSUPPORTED, "Operace nen\xED podporov\xE1na !"},
     {DDERR_GENERIC, "Nedefinovan\xE1 chyba !"},
-    {DDERR_NOTINITIALIZED, "Po\x9E" "adovan\xE1 sou\xE8\xE1st neinicializov\xE1na !"},
+    {DDERR_NOTINITIALIZED, "Po\x9E"
+                           "adovan\xE1 sou\xE8\xE1st neinicializov\xE1na !"},
     {DDERR_OUTOFMEMORY, "M\xE1lo RAM !"},
     {DDERR_INVALIDPARAMS, "\x8Apatn\xE9 parametry !"},
     {DDERR_ALREADYINITIALIZED, kDefaultText},
@@ -45,11 +46,13 @@ const Error_Text kErrorTexts[] = {
     {DDERR_INCOMPATIBLEPRIMARY, "Nekompatibiln\xED primary surface !"},
     {DDERR_INVALIDCAPS, "Invalid caps !"},
     {DDERR_INVALIDCLIPLIST, kDefaultText},
-    {DDERR_INVALIDMODE, "DirectDraw nepodporuje tento m\xF3" "d !"},
+    {DDERR_INVALIDMODE, "DirectDraw nepodporuje tento m\xF3"
+                        "d !"},
     {DDERR_INVALIDOBJECT, "Pou\x9Eit\xED \x9Apatn\xE9ho DDraw objektu !"},
     {DDERR_INVALIDPIXELFORMAT, "\x8Apatn\xFD PixelFormat !"},
     {DDERR_INVALIDRECT, kDefaultText},
-    {DDERR_LOCKEDSURFACES, "Surface je uzam\xE8" "en\xE9 !"},
+    {DDERR_LOCKEDSURFACES, "Surface je uzam\xE8"
+                           "en\xE9 !"},
     {DDERR_NO3D, kDefaultText},
     {DDERR_NOALPHAHW, kDefaultText},
     {DDERR_NOCLIPLIST, kDefaultText},
@@ -58,11 +61,13 @@ const Error_Text kErrorTexts[] = {
     {DDERR_NOCOLORKEY, kDefaultText},
     {DDERR_NOCOLORKEYHW, kDefaultText},
     {DDERR_NODIRECTDRAWSUPPORT, kDefaultText},
-    {DDERR_NOEXCLUSIVEMODE, "Tato operace vy\x9E" "aduje EXCLUSIVE mode !"},
+    {DDERR_NOEXCLUSIVEMODE, "Tato operace vy\x9E"
+                            "aduje EXCLUSIVE mode !"},
     {DDERR_NOFLIPHW, "Hardware nepodporuje Surface flipping !"},
     {DDERR_NOGDI, kDefaultText},
     {DDERR_NOMIRRORHW, kDefaultText},
-    {DDERR_NOTFOUND, "Po\x9E" "adovan\xE1 sou\xE8\xE1st nenalezena !"},
+    {DDERR_NOTFOUND, "Po\x9E"
+                     "adovan\xE1 sou\xE8\xE1st nenalezena !"},
     {DDERR_NOOVERLAYHW, kDefaultText},
     {DDERR_NORASTEROPHW, kDefaultText},
     {DDERR_NOROTATIONHW, kDefaultText},
@@ -93,12 +98,15 @@ const Error_Text kErrorTexts[] = {
     {DDERR_UNSUPPORTEDFORMAT, kDefaultText},
     {DDERR_UNSUPPORTEDMASK, kDefaultText},
     {DDERR_VERTICALBLANKINPROGRESS, kDefaultText},
-    {DDERR_WASSTILLDRAWING, "P\xF8" "ed BLIT se p\xF8i transferu stala chyba !"},
+    {DDERR_WASSTILLDRAWING, "P\xF8"
+                            "ed BLIT se p\xF8i transferu stala chyba !"},
     {DDERR_XALIGN, kDefaultText},
     {DDERR_INVALIDDIRECTDRAWGUID, "\x8Apatn\xFD DDraw GUID (verze) !"},
-    {DDERR_DIRECTDRAWALREADYCREATED, "Objekt DirectDraw nemohl b\xFDt vytvo\xF8" "en !"},
+    {DDERR_DIRECTDRAWALREADYCREATED, "Objekt DirectDraw nemohl b\xFDt vytvo\xF8"
+                                     "en !"},
     {DDERR_NODIRECTDRAWHW, "Hardware nepodporuje DDraw !"},
-    {DDERR_PRIMARYSURFACEALREADYEXISTS, "Tento proces vy\x9E" "aduje primary surface !"},
+    {DDERR_PRIMARYSURFACEALREADYEXISTS, "Tento proces vy\x9E"
+                                        "aduje primary surface !"},
     {DDERR_NOEMULATION, kDefaultText},
     {DDERR_REGIONTOOSMALL, kDefaultText},
     {DDERR_CLIPPERISUSINGHWND, kDefaultText},
@@ -175,8 +183,7 @@ HRESULT DD_Init(HWND hWnd, int width, int height) {
     ddsd.dwSize = 124;
     ddsd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     ddsd.dwBackBufferCount = 1;
-    ddsd.ddsCaps.dwCaps =
-        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_HWCODEC;
+    ddsd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_HWCODEC;
     r = lpDD->CreateSurface(&ddsd, &lpDDSPrimary, nullptr);
     if (!Logged("CreateSurface(&ddsd, &lpDDSPrimary, NULL);", r)) return r;
 

@@ -22,20 +22,40 @@ void Key_Down(int key) {
         Menu_Set_Key(key); // any key becomes the binding, Escape included
     } else if (state == STATE_MENU) {
         switch (key) {
-        case VK_RETURN: Menu_Activate(); break;
-        case VK_LEFT: Menu_Dec_Value(); break;
-        case VK_UP: Menu_Prev_Item(); break;
-        case VK_RIGHT: Menu_Inc_Value(); break;
-        case VK_DOWN: Menu_Next_Item(); break;
-        default: break;
+        case VK_RETURN:
+            Menu_Activate();
+            break;
+        case VK_LEFT:
+            Menu_Dec_Value();
+            break;
+        case VK_UP:
+            Menu_Prev_Item();
+            break;
+        case VK_RIGHT:
+            Menu_Inc_Value();
+            break;
+        case VK_DOWN:
+            Menu_Next_Item();
+            break;
+        default:
+            break;
         }
     } else if (state == STATE_DIFFICULTY) {
         switch (key) {
-        case VK_RETURN: Difficulty_Confirm(); break;
-        case VK_ESCAPE: Difficulty_Cancel(); break;
-        case VK_LEFT: Difficulty_Next(); break;
-        case VK_RIGHT: Difficulty_Prev(); break;
-        default: break;
+        case VK_RETURN:
+            Difficulty_Confirm();
+            break;
+        case VK_ESCAPE:
+            Difficulty_Cancel();
+            break;
+        case VK_LEFT:
+            Difficulty_Next();
+            break;
+        case VK_RIGHT:
+            Difficulty_Prev();
+            break;
+        default:
+            break;
         }
     } else if (state == STATE_INTRO) {
         if (key == VK_ESCAPE) Intro_Skip();
@@ -56,10 +76,16 @@ void Frame(HWND hWnd) {
     if (!DD_Lock(&lpFrame)) return;
     memset(lpFrame, 0, (size_t)nWindowWidth * (size_t)nWindowHeight * sizeof(uint32_t));
     switch (state) {
-    case STATE_INTRO: Intro_Frame(lpFrame); break;
+    case STATE_INTRO:
+        Intro_Frame(lpFrame);
+        break;
     case STATE_MENU:
-    case STATE_KEY_WAIT: Menu_Draw(lpFrame); break;
-    case STATE_DIFFICULTY: Difficulty_Draw(lpFrame); break;
+    case STATE_KEY_WAIT:
+        Menu_Draw(lpFrame);
+        break;
+    case STATE_DIFFICULTY:
+        Difficulty_Draw(lpFrame);
+        break;
     case STATE_GAME:
         Player_Move();
         Objects_Update();
@@ -70,7 +96,8 @@ void Frame(HWND hWnd) {
         // Sent, not posted: the window is gone and WM_QUIT posted when this returns.
         SendMessage(hWnd, WM_CLOSE, 0, 0);
         return;
-    default: break;
+    default:
+        break;
     }
     DD_Flip();
 }
@@ -84,11 +111,16 @@ LRESULT Window_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         DD_Release();
         PostQuitMessage(0);
         return 0;
-    case WM_KEYDOWN: Key_Down((int)wParam); return 0;
+    case WM_KEYDOWN:
+        Key_Down((int)wParam);
+        return 0;
     case WM_KEYUP:
         if (Game_Get_State() == STATE_GAME) Game_Key_Up((int)wParam);
         return 0;
-    case WM_TIMER: Frame(hWnd); return 0;
-    default: return DefWindowProc(hWnd, message, wParam, lParam);
+    case WM_TIMER:
+        Frame(hWnd);
+        return 0;
+    default:
+        return DefWindowProc(hWnd, message, wParam, lParam);
     }
 }
