@@ -115,6 +115,13 @@ int Platform_Display_Open(HWND window, int width, int height) {
     SDL_Window* sdl = Platform_SDL_Window(window);
     if (!sdl) return 0;
     // The picture keeps its own size; the desktop-sized window scales it, aspect kept.
+    // The window first covers the desktop by itself, for an X server without a window
+    // manager, where the full-screen request alone changes nothing.
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &desktop) == 0) {
+        SDL_SetWindowPosition(sdl, desktop.x, desktop.y);
+        SDL_SetWindowSize(sdl, desktop.w, desktop.h);
+    }
     SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!g_display.renderer) {
         g_display.renderer = SDL_CreateRenderer(sdl, -1, 0);

@@ -307,8 +307,12 @@ HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, i
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
-    int px = x == CW_USEDEFAULT ? (int)SDL_WINDOWPOS_CENTERED : x;
-    int py = y == CW_USEDEFAULT ? (int)SDL_WINDOWPOS_CENTERED : y;
+    // The default place is the desktop's corner, where the full-screen window will be
+    // (an X server without a window manager does not move a mapped window).
+    SDL_Rect desktop = {0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &desktop);
+    int px = x == CW_USEDEFAULT ? desktop.x : x;
+    int py = y == CW_USEDEFAULT ? desktop.y : y;
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", px, py, width > 0 ? width : 1,
                                        height > 0 ? height : 1, flags);
     if (!sdl) {
