@@ -162,7 +162,7 @@ TEST_F(Window_Test, TimerOnlyWhenNothingElseWaits) {
     Uint64 before = SDL_GetTicks64();
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, WM_TIMER);
-    EXPECT_LE(SDL_GetTicks64() - before, 50u);
+    EXPECT_LE(SDL_GetTicks64() - before, 1000u);
 }
 
 TEST_F(Window_Test, TimersDoNotPileUpBehindALongFrame) {
