@@ -145,6 +145,23 @@ TEST_F(Window_Test, KeysBecomeMessagesAndRepeatsAreKeyDowns) {
     }
 }
 
+TEST_F(Window_Test, SdlEventsReachGetMessage) {
+    SDL_Event down = Key_Event(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 3;
+    SetCursorPos(10, 10);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&motion);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, (WPARAM)VK_ESCAPE);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 13);
+}
+
 TEST_F(Window_Test, TimerOnlyWhenNothingElseWaits) {
     ASSERT_NE(SetTimer(window, 0, 1, nullptr), 0u);
     SDL_Delay(5); // the timer is due from here on
