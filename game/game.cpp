@@ -1,0 +1,15 @@
+#include "game/game.h"
+
+int GameState = STATE_NONE;
+
+// Placeholder until start-up lands: enough to run the frame loop.
+int Game_Init(int, int, HWND) {
+    GameState = STATE_INTRO;
+    return 1;
+}
+
+void Game_Shutdown() {}
+
+int Game_Get_State() {
+    return GameState;
+}

@@ -1,0 +1,23 @@
+// Start-up, shutdown and the game state word the whole game runs on.
+#pragma once
+
+#include "platform/win32.h"
+
+// Game states: one bit each, exactly one holds; tests compare the whole value.
+constexpr int STATE_NONE = 0;
+constexpr int STATE_INIT = 1;
+constexpr int STATE_INTRO = 2;
+constexpr int STATE_MENU = 4;
+constexpr int STATE_KEY_WAIT = 8;
+constexpr int STATE_DIFFICULTY = 16;
+constexpr int STATE_GAME = 32;
+constexpr int STATE_QUIT = 64;
+constexpr int STATE_SHUTDOWN = 128;
+constexpr int STATE_LEVEL_END = 256;
+
+extern int GameState;
+
+// 1 when the game is ready (in STATE_INTRO), 0 when a required file or key is missing.
+int Game_Init(int width, int height, HWND window);
+void Game_Shutdown();
+int Game_Get_State();

@@ -1,0 +1,5 @@
+#include "game/intro.h"
+
+// Placeholders until the intro lands.
+void Intro_Frame(uint32_t*) {}
+void Intro_Skip() {}

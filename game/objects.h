@@ -1,0 +1,4 @@
+// Object logic.
+#pragma once
+
+void Objects_Update();

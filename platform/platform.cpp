@@ -1,2 +1,0 @@
-// The platform layer on SDL2.
-#include "platform/win32.h"

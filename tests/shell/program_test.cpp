@@ -1,0 +1,50 @@
+// The real program under SDL's dummy video driver.
+#include "tests/support/test_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int Count_Saved_Frames() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().extension() == ".bmp") n++;
+    return n;
+}
+
+TEST(Program, PresentsFramesAndEndsCleanlyOnSigterm) {
+    Test_Dir dir;
+    Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // The dummy driver writes every presented frame as a picture.
+        setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+        execl(QV_GAME_BINARY, QV_GAME_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Count_Saved_Frames() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(Count_Saved_Frames(), 2);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string log = Test_Dir::Read("DirectX.log");
+    EXPECT_EQ(log.rfind("__________Direct Draw - Log__________\nDebug - mode Inactive\n", 0), 0u);
+    EXPECT_NE(log.find("CreateSurface(&ddsd, &lpDDSTwo, NULL);\n    OK\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 17);
+}
+
+} // namespace
