@@ -174,9 +174,14 @@ void Translate_Event(const SDL_Event& e) {
         int vk = Platform_VK_From_SDL(e.key.keysym.scancode, e.key.keysym.sym);
         if (vk == 0) return;
         bool down = e.type == SDL_KEYDOWN;
-        // As on Windows: keys with Alt held, Alt itself and F10 are system keys.
-        bool sys = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F10;
-        UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+        // Alt+F4 closes the window, as the system menu does there.
+        if (down && vk == VK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+            if (!Close_Pending()) Post(&g.window, WM_CLOSE, 0, 0);
+            return;
+        }
+        // Every other key, Alt and F10 included, is a plain key message, so that any key
+        // of the key-name table can be bound.
+        UINT message = down ? WM_KEYDOWN : WM_KEYUP;
         uint32_t lParam = 1u | ((uint32_t)(e.key.keysym.scancode & 0xFF) << 16);
         if (e.key.keysym.mod & KMOD_ALT) lParam |= 1u << 29;
         if (!down || e.key.repeat) lParam |= 1u << 30;
@@ -465,10 +470,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(window);
         return 0;
     }
-    // Alt+F4 closes the window, as the system menu does there.
-    if (message == WM_SYSKEYDOWN && wParam == (WPARAM)VK_F4 && (lParam & (1 << 29))) {
-        SendMessage(window, WM_CLOSE, 0, 0);
-        return 0;
-    }
+    (void)wParam;
+    (void)lParam;
     return 0;
 }

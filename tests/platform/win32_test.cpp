@@ -132,8 +132,8 @@ TEST_F(Window_Test, KeysBecomeMessagesAndRepeatsAreKeyDowns) {
         UINT message;
         WPARAM key;
     } want[] = {
-        {WM_KEYDOWN, 'W'},        {WM_KEYDOWN, 'W'},    {WM_KEYUP, 'W'},
-        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSKEYUP, VK_MENU},
+        {WM_KEYDOWN, 'W'},     {WM_KEYDOWN, 'W'}, {WM_KEYUP, 'W'},
+        {WM_KEYDOWN, VK_MENU}, {WM_KEYDOWN, 'X'}, {WM_KEYUP, VK_MENU},
     };
     ASSERT_EQ(Platform_Queue_Length(), 6);
     for (const Want& w : want) {
