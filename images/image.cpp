@@ -52,7 +52,8 @@ Image* Bmp_Read(FILE* file, const unsigned char* header) {
     if (width <= 0 || height <= 0) return nullptr;
     int64_t row_bytes = Bmp_Row_Bytes(width);
     long left = Bytes_Left(file);
-    if (left < 0 || row_bytes * height > left) return nullptr;
+    // A row longer than the file first, so that the product cannot overflow.
+    if (left < 0 || row_bytes > left || row_bytes * height > left) return nullptr;
 
     Image* image = Image_Create(width, height);
     unsigned char* row = image ? static_cast<unsigned char*>(malloc(size_t(row_bytes))) : nullptr;

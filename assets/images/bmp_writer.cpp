@@ -5,7 +5,7 @@
 bool Bytes_Save(const std::string& name, const std::vector<uint8_t>& bytes) {
     FILE* file = fopen(name.c_str(), "wb");
     if (!file) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
 }
 

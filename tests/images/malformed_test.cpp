@@ -78,6 +78,13 @@ const Malformed_Case kCases[] = {
          return f;
      },
      Image_Load},
+    {"bmp both sides at their largest",
+     [] {
+         Bytes f = Patched_Bmp(18, 0x7FFFFFFF);
+         Bytes_Put_U32(f, 22, 0x7FFFFFFF);
+         return f;
+     },
+     Image_Load},
     {"bmp short last row", [] { return Cut(Bmp(4, 4), 54 + 4 * 12 - 2); }, Image_Load},
     // JPEG path
     {"empty file", [] { return Bytes{}; }, Image_Load},
