@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kBmpHeaderBytes = 54;
 // A progressive stream is decoded once per scan; real files have a few dozen.
-constexpr int kJpegMaxScans = 1000;
+constexpr int kJpegMaxScans = 500;
 
 uint32_t Get_U16(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8;
