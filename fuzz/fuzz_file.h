@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+// The file is removed when the fuzzer ends.
 inline const std::string& Fuzz_File_Name(const char* kind) {
     static const std::string name =
         "/tmp/qv-fuzz-" + std::string(kind) + "-" + std::to_string(getpid()) + ".bin";
+    static const bool registered = [] { return atexit([] { remove(name.c_str()); }) == 0; }();
+    (void)registered;
     return name;
 }
 
