@@ -30,7 +30,9 @@ void Image_Free(Image* image);
 Image* Image_Load(const char* name);
 // Red and blue exchanged: blue in bits 16..23, red in bits 0..7.
 Image* Image_Load_JPEG(const char* name);
-// 1 when written, 0 on failure.
+// 1 when written, 0 on failure. Each pixel is stored as bits 16..23, 8..15, 0..7, the
+// places of blue, green and red in a BMP: an image in the JPEG/TGA order keeps its
+// colours, one in 0x00RRGGBB is written (and read back) with red and blue exchanged.
 int Image_Save_BMP(const char* name, const Image* image);
 
 // The decoded JPEG handed from JPEG_Load to Image_Load_JPEG.

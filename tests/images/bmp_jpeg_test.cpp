@@ -2,6 +2,10 @@
 
 #include "tests/support/test_dir.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
 namespace {
 
 // Widths 1..5 cover every amount of row fill (3, 2, 1, 0, 3 bytes); the fill bytes are
@@ -161,6 +165,71 @@ TEST(Jpeg, TruncatedStreamStillLoads) {
     Image_Ptr image = Load_Bytes(Image_Load, bytes);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->nWidth, 64);
+}
+
+} // namespace
+
+namespace {
+
+// A progressive JPEG of the pattern through libjpeg, with its simple progression or with
+// a script of one scan per component, coefficient and bit: 1 + 3 x 63 x 4 scans.
+std::vector<uint8_t> Progressive(const Pixels& p, bool many_scans) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &data, &size);
+    cinfo.image_width = JDIMENSION(p.width);
+    cinfo.image_height = JDIMENSION(p.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    for (int c = 0; c < 3; c++)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    std::vector<jpeg_scan_info> script;
+    if (many_scans) {
+        script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; c++)
+            for (int k = 1; k < 64; k++) {
+                script.push_back({1, {c, 0, 0, 0}, k, k, 0, 3});
+                for (int bit = 3; bit > 0; bit--)
+                    script.push_back({1, {c, 0, 0, 0}, k, k, bit, bit - 1});
+            }
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
+    } else {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(size_t(p.width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < p.width; x++) {
+            uint32_t v = p.at(x, int(cinfo.next_scanline));
+            row[3 * x] = JSAMPLE(v >> 16);
+            row[3 * x + 1] = JSAMPLE(v >> 8);
+            row[3 * x + 2] = JSAMPLE(v);
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> out(data, data + size);
+    free(data);
+    return out;
+}
+
+TEST(Jpeg, ProgressiveLoadsAndEndlessScansAreRefused) {
+    Test_Dir dir;
+    Pixels p = Blocks();
+    Image_Ptr image = Load_Bytes(Image_Load, Progressive(p, false));
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 32 * 32; i++)
+        ASSERT_TRUE(Near(image->pPixels[i], Swapped(p.data[i]), 4)) << i;
+    EXPECT_FALSE(Load_Bytes(Image_Load, Progressive(p, true)));
 }
 
 } // namespace
