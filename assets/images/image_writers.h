@@ -61,3 +61,20 @@ Pixels Font_Pixels(const std::function<uint32_t(int code)>& colour = nullptr);
 bool Font_Glyph_Bit(int code, int x, int y);
 // "Font.bmp" as a 24-bit BMP.
 std::vector<uint8_t> Font_Bmp_Bytes(const std::function<uint32_t(int code)>& colour = nullptr);
+
+// The same written straight to a file; false when it cannot be written.
+inline bool Bmp_Save(const std::string& name, const Pixels& pixels) {
+    return Bytes_Save(name, Bmp_Bytes(pixels));
+}
+inline bool Tga_Save(const std::string& name, const Pixels& pixels, const Tga_Options& options) {
+    return Bytes_Save(name, Tga_Bytes(pixels, options));
+}
+inline bool Jpeg_Save(const std::string& name, const Pixels& pixels, int components = 3,
+                      int quality = 100) {
+    std::vector<uint8_t> bytes = Jpeg_Bytes(pixels, components, quality);
+    return !bytes.empty() && Bytes_Save(name, bytes);
+}
+inline bool Font_Bmp_Save(const std::string& name = "Font.bmp",
+                          const std::function<uint32_t(int code)>& colour = nullptr) {
+    return Bytes_Save(name, Font_Bmp_Bytes(colour));
+}

@@ -161,7 +161,7 @@ TEST_F(Font, WithoutAFontNothingIsDrawn) {
 TEST_F(Font, InitLoadsFontBmp) {
     Test_Dir dir;
     EXPECT_EQ(Font_Init(W, H), 0);
-    ASSERT_TRUE(Bytes_Save("Font.bmp", Font_Bmp_Bytes([](int code) { return uint32_t(code); })));
+    ASSERT_TRUE(Font_Bmp_Save("Font.bmp", [](int code) { return uint32_t(code); }));
     ASSERT_EQ(Font_Init(W, H), 1);
     Font_Put_Char(10, 10, 'H', frame.data());
     // Used as loaded: the glyph pixels hold the code the generator gave them.

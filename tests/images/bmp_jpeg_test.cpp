@@ -131,7 +131,7 @@ TEST(Jpeg, ColourLoadsWithRedAndBlueExchanged) {
 
 TEST(Jpeg, BufferHoldsFourBytesBlueFirst) {
     Test_Dir dir;
-    ASSERT_TRUE(Bytes_Save("a.jpg", Jpeg_Bytes(Pixels(8, 8, 0xFF0000))));
+    ASSERT_TRUE(Jpeg_Save("a.jpg", Pixels(8, 8, 0xFF0000)));
     JPEG_Buffer* buffer = JPEG_Load("a.jpg");
     ASSERT_TRUE(buffer);
     EXPECT_EQ(buffer->nComponents, 4);
