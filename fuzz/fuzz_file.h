@@ -1,0 +1,24 @@
+// The fuzz targets' input file: one per process under /tmp, rewritten for every input.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+// The file is removed when the fuzzer ends.
+inline const std::string& Fuzz_File_Name(const char* kind) {
+    static const std::string name =
+        "/tmp/qv-fuzz-" + std::string(kind) + "-" + std::to_string(getpid()) + ".bin";
+    static const bool registered = [] { return atexit([] { remove(name.c_str()); }) == 0; }();
+    (void)registered;
+    return name;
+}
+
+inline bool Fuzz_Write_File(const std::string& name, const uint8_t* data, size_t size) {
+    FILE* file = fopen(name.c_str(), "wb");
+    if (!file) return false;
+    bool ok = size == 0 || fwrite(data, 1, size, file) == size;
+    return fclose(file) == 0 && ok;
+}
