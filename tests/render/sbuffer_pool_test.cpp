@@ -6,6 +6,8 @@
 #include "render/raster.h"
 #include "render/sbuffer.h"
 #include "render/sbuffer_testing.h"
+#include "shell/font.h"
+#include "shell/font_testing.h"
 #include "tests/render/render_fixtures.h"
 #include "tests/render/sbuffer_fixtures.h"
 
@@ -219,6 +221,89 @@ TEST_F(Pool_Test, FlushDrawsEveryLiveSpanLeftToRight) {
         }
     // The lists stay for the sprites.
     EXPECT_EQ(pSBuffer[1].nUsed, 1);
+}
+
+// A font whose every glyph pixel is white, so a text shows as white cells.
+class Flush_Text_Test : public Pool_Test {
+protected:
+    static constexpr int W = 320, H = 64;
+    void SetUp() override {
+        Image* font = Image_Create(176, 78);
+        ASSERT_NE(font, nullptr);
+        for (int i = 0; i < 176 * 78; i++) font->pPixels[i] = 0xFFFFFF;
+        Font_Install(font, W, H);
+    }
+    void TearDown() override {
+        Font_Free();
+        Pool_Test::TearDown();
+    }
+    // Whether a text of `chars` glyphs fills its cells at (50, y).
+    bool Text_At(int y, int chars) const {
+        for (int yy = y; yy < y + 13; yy++)
+            for (int x = 50; x < 50 + 11 * chars; x++)
+                if (frame[(size_t)(yy * W + x)] != 0xFFFFFF) return false;
+        return true;
+    }
+    bool Clean(int y) const {
+        for (int yy = y; yy < y + 13; yy++)
+            for (int x = 0; x < W; x++)
+                if (frame[(size_t)(yy * W + x)] != 0) return false;
+        return true;
+    }
+    void Flush() {
+        std::fill(frame.begin(), frame.end(), 0u);
+        flushed = SBuffer_Flush(frame.data());
+    }
+    std::vector<uint32_t> frame = std::vector<uint32_t>(W * H, 0);
+    int flushed = 0;
+};
+
+TEST_F(Flush_Text_Test, OverlappingSpansAreDrawnAndReported) {
+    ASSERT_EQ(Raster_Init(W, H, 0), 1);
+    Flush();
+    EXPECT_EQ(flushed, 0);
+    EXPECT_TRUE(Clean(20));
+    EXPECT_TRUE(Clean(50));
+
+    Test_Texture tex(4, 4, 1, 16);
+    tex.Fill(0x808080);
+    for (int y : {2, 5}) {
+        Span a = Flat_Span(&tex.material, 10, 20, 0, 1, 0, 0, 255);
+        Span b = Flat_Span(&tex.material, 15, 30, 0, 1, 0, 0, 128);
+        Span* first = SBuffer_Append_Span(&pSBuffer[y], &a);
+        SBuffer_Insert_After(&pSBuffer[y], first, &b);
+    }
+    Flush();
+    EXPECT_EQ(flushed, 4);
+    EXPECT_TRUE(Text_At(20, 20)) << "S-Buffer corrupted !";
+    EXPECT_TRUE(Clean(50));
+    const uint32_t full = Lit(0x787878, 255, 255, 255), half = Lit(0x787878, 128, 128, 128);
+    for (int x = 10; x < 30; x++) EXPECT_EQ(frame[(size_t)(5 * W + x)], x < 15 ? full : half) << x;
+}
+
+TEST_F(Flush_Text_Test, ShortOfMemoryEveryFrameUntilAGrowthSucceeds) {
+    Span_Pool_Set_Grow_Limit(0);
+    EXPECT_EQ(Raster_Init(W, H, 0), 0); // 1280 nodes wanted: block 0 is not enough
+    EXPECT_EQ(Span_Pool_Get_Status(), -1);
+    EXPECT_EQ(bRasterReady, 0);
+    Raster_Free();
+    ASSERT_EQ(Raster_Init(W, 51, 0), 1); // fits block 0
+    for (int i = 0; i < 40; i++) {
+        Span s = Depth_Span(i * 5, i * 5 + 3, 1, 0, i);
+        SBuffer_Add_Span(&s, &pSBuffer[0]);
+    }
+    EXPECT_EQ(pSBuffer[0].nUsed, 24); // 20 + the 4 nodes block 0 had left
+    for (int frame_no = 0; frame_no < 2; frame_no++) {
+        Flush();
+        EXPECT_TRUE(Text_At(50, 18)) << "Insufficient RAM !";
+        EXPECT_TRUE(Clean(20));
+    }
+    Span_Pool_Set_Grow_Limit(-1);
+    Span s = Depth_Span(300, 310, 1, 0, 0);
+    SBuffer_Add_Span(&s, &pSBuffer[0]);
+    Flush();
+    EXPECT_TRUE(Clean(50));
+    for (int y = 0; y < 51; y++) ASSERT_TRUE(Row_Valid(pSBuffer[y]));
 }
 
 } // namespace
