@@ -77,19 +77,26 @@ inline uint32_t Offset_Point(const Span_State& st, uint32_t s, uint32_t t) {
     return (uint32_t)st.pOffsetMap[((t >> 8) & 0xFF00) | ((s >> 16) & 255)];
 }
 
-inline uint32_t Offset_Part(int e, int w) {
-    const uint32_t lo = (uint32_t)e & 127, hi = ((uint32_t)e >> 7) & 127;
-    return (((hi * w) >> 4) & 127) * 128 + (((lo * w) >> 4) & 127);
+// The two 7-bit halves of a map entry (bits 0-6 and 7-13) moved 16 bits apart, so that
+// one multiply weights both: each product stays below 2^11.
+inline uint32_t Offset_Halves(int e) {
+    return (((uint32_t)e & 0x3F80u) << 9) | ((uint32_t)e & 127u);
 }
 
+// Sum of (((hi x w) >> 4) & 127) x 128 + (((lo x w) >> 4) & 127) over the four cells.
 inline uint32_t Offset_Bilinear(const Span_State& st, uint32_t s, uint32_t t) {
     const int cell = (int)(((t >> 8) & 0xFF00) | ((s >> 16) & 255));
     const int f = ((s >> 12) & 15) + (((t >> 12) & 15) << 4);
     const int* map = st.pOffsetMap;
-    return Offset_Part(map[cell], FilterTable[0][f]) +
-           Offset_Part(map[(cell + 1) & 65535], FilterTable[1][f]) +
-           Offset_Part(map[(cell + 256) & 65535], FilterTable[2][f]) +
-           Offset_Part(map[(cell + 257) & 65535], FilterTable[3][f]);
+    const uint32_t sum =
+        (((Offset_Halves(map[cell]) * (uint32_t)FilterTable[0][f]) >> 4) & 0x007F007Fu) +
+        (((Offset_Halves(map[(cell + 1) & 65535]) * (uint32_t)FilterTable[1][f]) >> 4) &
+         0x007F007Fu) +
+        (((Offset_Halves(map[(cell + 256) & 65535]) * (uint32_t)FilterTable[2][f]) >> 4) &
+         0x007F007Fu) +
+        (((Offset_Halves(map[(cell + 257) & 65535]) * (uint32_t)FilterTable[3][f]) >> 4) &
+         0x007F007Fu);
+    return (sum >> 16) * 128 + (sum & 0xFFFFu);
 }
 
 // The loops. Values and steps come as arrays in the order of their driver: RGB u, v, r,

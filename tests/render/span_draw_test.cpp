@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "render/span_draw.h"
@@ -285,6 +286,55 @@ TEST_F(Span_Draw_Test, OffsetMappedSpans) {
     for (int x = 0; x < W; x++) {
         const int i = (tex.Index(0, x, 2) + 119 * 129) & 127;
         ASSERT_EQ(bl.At(x), Lit(tex.Entry(0, i, 15), 255, 255, 255)) << x;
+    }
+}
+
+// The offset-mapped bilinear loop against the formulas written out per pixel.
+TEST(Span_Draw_Offset, BilinearLoopFollowsTheFormulas) {
+    Span_Init(W, 1, 1);
+    Test_Texture tex(64, 32);
+    tex.material.nType = 3;
+    int* map = tex.Offset_Map(0);
+    std::mt19937 rng(3);
+    for (int i = 0; i < 65536; i++) map[i] = (int)rng();
+    Row setup;
+    Span first = Flat_Span(&tex.material, 0, 1, 0, 0, 0, 0);
+    Span_Draw(&first, setup.Data()); // sets the per-span state
+    const Texture* t = tex.texture;
+    const int umask = t->pMipMaskU[0], vmask = t->pMipMaskV[0], smask = t->pMipMaskSize[0];
+    const int shift = t->pMipShiftV[0];
+    for (int round = 0; round < 50; round++) {
+        const int u = (int)rng(), v = (int)rng(), ss = (int)rng(), tt = (int)rng();
+        const int du = (int)(rng() % 200000) - 100000, dv = (int)(rng() % 200000) - 100000;
+        const int ds = (int)(rng() % 2000000) - 1000000, dt = (int)(rng() % 2000000) - 1000000;
+        const int l = (int)(rng() & 0xFFFFFF), dl = (int)(rng() % 20000) - 10000;
+        Row row;
+        Span_Loop_Bilinear_Bump(u, v, ss, tt, l, du, dv, ds, dt, dl, row.Data(), row.Data() + W);
+        for (int x = 0; x < W; x++) {
+            const int32_t pu = (int32_t)((uint32_t)u + (uint32_t)(du * x));
+            const int32_t pv = (int32_t)((uint32_t)v + (uint32_t)(dv * x));
+            const int32_t ps = (int32_t)((uint32_t)ss + (uint32_t)(ds * x));
+            const int32_t pt = (int32_t)((uint32_t)tt + (uint32_t)(dt * x));
+            const int32_t pl = (int32_t)((uint32_t)l + (uint32_t)(dl * x));
+            const int cell = ((pt >> 16) & 255) * 256 + ((ps >> 16) & 255);
+            const int f = ((ps >> 12) & 15) + 16 * ((pt >> 12) & 15);
+            const int cells[4] = {cell, (cell + 1) & 65535, (cell + 256) & 65535,
+                                  (cell + 257) & 65535};
+            int m = 0;
+            for (int k = 0; k < 4; k++) {
+                const int e = map[cells[k]], w = FilterTable[k][f];
+                const int lo = e & 127, hi = (e >> 7) & 127;
+                m += (((hi * w) >> 4) & 127) * 128 + (((lo * w) >> 4) & 127);
+            }
+            const int index = m + ((pv >> shift) & vmask) + ((pu >> 16) & umask);
+            const int g = ((pu >> 12) & 15) + 16 * ((pv >> 12) & 15);
+            const int idx[4] = {index & smask, (index + 1) & smask, (index + 64) & smask,
+                                (index + 65) & smask};
+            uint32_t c = 0;
+            for (int k = 0; k < 4; k++) c += tex.Entry(0, idx[k], FilterTable[k][g]);
+            const int L = (pl >> 16) & 255;
+            ASSERT_EQ(row.At(x), Lit(c, L, L, L)) << "round " << round << " pixel " << x;
+        }
     }
 }
 
