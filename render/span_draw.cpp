@@ -273,8 +273,9 @@ void Span_Draw(const Span* span, uint32_t* row) {
     if (!material) return;
     const Texture* texture = material->pTexture;
     const int level = span->nMipLevel;
-    if (!texture || !texture->pCurFrame || !texture->pPalette || level < 0 ||
-        level >= texture->nLevels)
+    if (!texture || !texture->pCurFrame || !texture->pCurFrame->pLevels || !texture->pPalette ||
+        !texture->pMipMaskU || !texture->pMipMaskV || !texture->pMipMaskSize ||
+        !texture->pMipShiftV || level < 0 || level >= texture->nLevels)
         return;
     const uint16_t* texels = texture->pCurFrame->pLevels[level];
     if (!texels) return;
