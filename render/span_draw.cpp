@@ -167,9 +167,6 @@ struct Loop_Bilinear_Bump {
 };
 
 struct Loop_Point_Mono {
-    static constexpr int N = 3;
-    static constexpr int LIGHT0 = 2;
-    static constexpr int LIGHTS = 1;
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], l = a[2];
@@ -182,9 +179,6 @@ struct Loop_Point_Mono {
 };
 
 struct Loop_Bilinear_Mono {
-    static constexpr int N = 3;
-    static constexpr int LIGHT0 = 2;
-    static constexpr int LIGHTS = 1;
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], l = a[2];
