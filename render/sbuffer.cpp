@@ -171,6 +171,86 @@ inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
     return o;
 }
 
+// Nodes the pool can hand out without growing.
+int Pool_Available() {
+    if (!pSpanBlocks) return 0;
+    return nSpanBlockSize - nSpanNext + nSpanGrowBlockSize * (nSpanLastBlock - nSpanBlock);
+}
+
+// The most nodes an insertion of n from live span x on holds at one time beyond the
+// row's live spans: a dry run of SBuffer_Add_Span's walk.
+int Plan_Nodes(const Span* n, const Span* x, int remaining) {
+    int ns = n->nXStart;
+    const int ne = n->nXEnd;
+    int held = 0, peak = 0;
+    auto place = [&](int count) {
+        held += count;
+        if (held > peak) peak = held;
+    };
+    for (;;) {
+        while (ns >= x->nXEnd && remaining > 0) {
+            x = x->pNext;
+            remaining--;
+        }
+        const int os = x->nXStart, oe = x->nXEnd;
+        if (ne <= os) {
+            place(1);
+            return peak;
+        }
+        if (ns < oe) {
+            const Overlap o = Compare(n, x, ns > os ? ns : os, ne < oe ? ne : oe);
+            const int k = o.bCross ? (o.bNLeft ? 0 : 1) : (o.bNMid ? 2 : 3);
+            if (ne < oe || ne == oe) {
+                // Cases that finish: 3, 4, 6 (ne < oe) and 9, 8, 10 (ne = oe).
+                static const int need[2][3][4] = {
+                    {{1, 3, 1, 1}, {1, 2, 1, 0}, {2, 2, 2, 0}},  // ne < oe: ns <, =, > os
+                    {{1, 2, 0, 1}, {1, 1, 0, 0}, {2, 1, 1, 0}}}; // ne = oe
+                const int c = ns < os ? 0 : ns == os ? 1 : 2;
+                place(need[ne == oe][c][k]);
+                return peak;
+            }
+            if (ns > os) { // case 5
+                if (k == 0) place(2);
+                if (k != 2) ns = k == 1 ? o.xi : oe;
+            } else { // cases 7 (ns = os) and 11 (ns < os)
+                if (k == 2) {
+                    held--; // X becomes a spare
+                } else {
+                    if (k == 0 || ns < os) place(1);
+                    ns = k == 1 ? o.xi : oe;
+                }
+            }
+        }
+        if (remaining == 0) {
+            place(1);
+            return peak;
+        }
+        x = x->pNext;
+        remaining--;
+    }
+}
+
+// Whether every node the insertion will place can be had; takes pool nodes for it as
+// spares of the row. Checked before anything changes, so that a shortage drops the new
+// span whole and the row keeps its old spans.
+int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remaining) {
+    const Span* x = first;
+    // At most two nodes for each live span N overlaps, three for the last, one to append:
+    // when the spares and the pool hold that many, nothing can fail.
+    const int limit = line->nNodes - line->nUsed + Pool_Available();
+    int bound = 3;
+    for (int left = remaining; bound <= limit; left--, x = x->pNext) {
+        if (x->nXStart >= n->nXEnd) return 1;
+        bound += 2;
+        if (left == 0) {
+            if (bound <= limit) return 1;
+            break;
+        }
+    }
+    const int need = Plan_Nodes(n, first, remaining);
+    return Reserve_Spares(line, need);
+}
+
 } // namespace
 
 void Span_Pool_Set_Grow_Limit(int blocks) {
@@ -333,9 +413,14 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
     }
     Span* x = line->pFirst;
     int remaining = line->nUsed - 1; // live spans right of x that were there before the call
+    // The spans wholly left of N, in a tight loop.
+    while (n->nXStart >= x->nXEnd && remaining > 0) {
+        x = x->pNext;
+        remaining--;
+    }
+    if (!Enough_Nodes(line, n, x, remaining)) return; // N is dropped, the row unchanged
     for (;;) {
         const int ns = n->nXStart, ne = n->nXEnd;
-        // The spans wholly left of N, in a tight loop.
         while (ns >= x->nXEnd && remaining > 0) {
             x = x->pNext;
             remaining--;

@@ -223,6 +223,89 @@ TEST_F(Pool_Test, FlushDrawsEveryLiveSpanLeftToRight) {
     EXPECT_EQ(pSBuffer[1].nUsed, 1);
 }
 
+// With the pool short of nodes an insertion either places all its pieces or none: the
+// new span is dropped whole and the row keeps its spans as they were.
+TEST_F(Pool_Test, AShortageDropsTheNewSpanWhole) {
+    Span_Pool_Set_Grow_Limit(0);
+    ASSERT_EQ(Span_Pool_Init(), 1);
+    Span_Line line{}, filler{};
+    ASSERT_EQ(Span_Pool_Alloc_Chain(2, &line), 1);
+    ASSERT_EQ(Span_Pool_Alloc_Chain(1022, &filler), 1); // the pool is used up
+    Span x1 = Depth_Span(10, 30, 1, 0, 1), x2 = Depth_Span(40, 60, 3, 0, 2);
+    SBuffer_Add_Span(&x1, &line);
+    SBuffer_Add_Span(&x2, &line);
+    const std::vector<Piece> before = Live(line);
+    // Cuts x1 at 25 where it crosses, then needs two nodes: none can be had.
+    Span n = Depth_Span(20, 100, (float)(1 - 25.0 / 64), 1.0f / 64, 3);
+    SBuffer_Add_Span(&n, &line);
+    EXPECT_EQ(Live(line), before);
+    EXPECT_EQ(Span_Pool_Get_Status(), -1);
+    // Nearer than both: x2's node becomes a spare and takes the rest of the new span.
+    Span m = Depth_Span(20, 100, 5, 0, 4);
+    SBuffer_Add_Span(&m, &line);
+    EXPECT_EQ(Show(Live(line)), Show({{1, 10, 20}, {4, 20, 100}}));
+    EXPECT_TRUE(Row_Valid(line));
+}
+
+// The nodes an insertion needs are counted exactly: with that many left in the pool it
+// succeeds as with a pool that can grow; with one fewer it changes nothing.
+TEST_F(Pool_Test, InsertionsTakeExactlyTheNodesTheyNeed) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> start(0, 150), len(1, 60);
+    std::uniform_real_distribution<float> z(0.5f, 2.0f), dz(-0.02f, 0.02f);
+    int failures_seen = 0;
+    for (int round = 0; round < 400; round++) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        std::vector<Span> spans;
+        for (int i = 0, count = 1 + round % 10; i <= count; i++) {
+            const int xs = start(rng);
+            spans.push_back(Depth_Span(xs, xs + len(rng), z(rng), dz(rng), i));
+        }
+        auto build = [&](Span_Line& line) {
+            line = Span_Line{};
+            ASSERT_EQ(Span_Pool_Alloc_Chain(1, &line), 1);
+            for (size_t i = 0; i + 1 < spans.size(); i++) {
+                Span s = spans[i];
+                SBuffer_Add_Span(&s, &line);
+            }
+        };
+        // Free growth: how many pool nodes the last insertion takes, and its result.
+        Span_Pool_Set_Grow_Limit(-1);
+        ASSERT_EQ(Span_Pool_Init(), 1);
+        Span_Line line;
+        build(line);
+        const int nodes = line.nNodes;
+        Span last = spans.back();
+        SBuffer_Add_Span(&last, &line);
+        const int taken = line.nNodes - nodes;
+        const std::vector<Piece> want = Live(line);
+        Span_Pool_Free();
+        for (int spare : {0, -1}) {
+            if (taken + spare < 0) continue;
+            Span_Pool_Set_Grow_Limit(0);
+            ASSERT_EQ(Span_Pool_Init(), 1);
+            build(line);
+            const std::vector<Piece> before = Live(line);
+            Span_Line filler{};
+            const int left = 1024 - Span_Pool_Nodes_Taken() - (taken + spare);
+            if (left > 0) {
+                ASSERT_EQ(Span_Pool_Alloc_Chain(left, &filler), 1);
+            }
+            last = spans.back();
+            SBuffer_Add_Span(&last, &line);
+            ASSERT_TRUE(Row_Valid(line));
+            if (spare == 0) {
+                EXPECT_EQ(Live(line), want);
+            } else {
+                EXPECT_EQ(Live(line), before);
+                failures_seen++;
+            }
+            Span_Pool_Free();
+        }
+    }
+    EXPECT_GT(failures_seen, 50);
+}
+
 // A font whose every glyph pixel is white, so a text shows as white cells.
 class Flush_Text_Test : public Pool_Test {
 protected:
