@@ -32,15 +32,18 @@ endfunction()
 
 # qv_fuzzer(NAME SOURCES fuzz_x.cpp LIBS dep ... [SEEDS seeds_x.cpp SEED_LIBS dep ...])
 # Builds fuzz_NAME (libFuzzer) and, with SEEDS, seeds_NAME, a program that writes a
-# seed corpus into the folder given as its argument.
+# seed corpus into the folder given as its argument. Both land at the top of the build
+# tree, where scripts/fuzz.sh looks for them.
 function(qv_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;SEEDS;SEED_LIBS" ${ARGN})
   add_executable(fuzz_${name} ${A_SOURCES})
   target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   if(A_SEEDS)
     add_executable(seeds_${name} ${A_SEEDS})
     target_link_libraries(seeds_${name} PRIVATE ${A_SEED_LIBS})
+    set_target_properties(seeds_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
 endfunction()
 

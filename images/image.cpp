@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kBmpHeaderBytes = 54;
 // A progressive stream is decoded once per scan; real files have a few dozen.
-constexpr int kJpegMaxScans = 1000;
+constexpr int kJpegMaxScans = 500;
 
 uint32_t Get_U16(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -52,7 +52,8 @@ Image* Bmp_Read(FILE* file, const unsigned char* header) {
     if (width <= 0 || height <= 0) return nullptr;
     int64_t row_bytes = Bmp_Row_Bytes(width);
     long left = Bytes_Left(file);
-    if (left < 0 || row_bytes * height > left) return nullptr;
+    // A row longer than the file first, so that the product cannot overflow.
+    if (left < 0 || row_bytes > left || row_bytes * height > left) return nullptr;
 
     Image* image = Image_Create(width, height);
     unsigned char* row = image ? static_cast<unsigned char*>(malloc(size_t(row_bytes))) : nullptr;

@@ -11,8 +11,13 @@ struct Image {
 };
 
 // Most pixels a reader decodes: far above any screen, low enough that a hostile header
-// cannot make a reader allocate gigabytes.
+// cannot make a reader allocate gigabytes. The fuzz build takes less, so that no single
+// input of garbage runs into the fuzzer's time limit.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int64_t IMAGE_MAX_PIXELS = int64_t(1) << 22;
+#else
 constexpr int64_t IMAGE_MAX_PIXELS = int64_t(1) << 26;
+#endif
 
 // A new image of width x height pixels, all 0; null when a side is not positive, the
 // size is above IMAGE_MAX_PIXELS or memory runs out. Images are made with malloc.

@@ -8,7 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build/fuzz
 mkdir -p "$out/crashes"
 targets=$(cd "$out" && ls fuzz_* 2>/dev/null | grep -v '\.' || true)
-if [ -z "$targets" ]; then echo "fuzz: no targets"; exit 0; fi
+# No target at all means the build put them elsewhere: a failure, not a pass.
+if [ -z "$targets" ]; then echo "fuzz: no targets in $out"; exit 1; fi
 par=$(( $(nproc) / 2 )); [ $par -lt 1 ] && par=1
 run_one() {
     name=${1#fuzz_}
