@@ -616,27 +616,33 @@ int SBuffer_Is_Visible(Span* t, Span_Line* line) {
     return 1;
 }
 
+// The walk of SBuffer_Is_Visible carried on to the end of the test span; nXStart is
+// moved where SBuffer_Is_Visible moves it.
 int SBuffer_Count_Visible(Span* t, Span_Line* line) {
+    const int te = t->nXEnd;
+    int ts = t->nXStart;
     int count = 0;
     Span* x = line->pFirst;
     for (int i = 0; i < line->nUsed; i++, x = x->pNext) {
-        const int te = t->nXEnd;
         const int os = x->nXStart, oe = x->nXEnd;
-        if (te <= os) return count + (te - t->nXStart);
-        if (t->nXStart < os) {
-            count += os - t->nXStart; // the part in the gap before x
-            t->nXStart = os;
+        if (te <= os) return count + (te - ts);
+        if (ts < os) {
+            count += os - ts; // the part in the gap before x
+            ts = os;
         }
-        const int ts = t->nXStart;
         if (ts >= oe) continue;
         const int b = te < oe ? te : oe;
         const Overlap o = Compare(t, x, ts, b);
-        if (o.bCross)
+        if (o.bCross) {
             count += o.bNLeft ? o.xi - ts : b - o.xi;
-        else if (o.bNMid)
+            if (!o.bNLeft && te > oe) t->nXStart = o.xi;
+        } else if (o.bNMid) {
             count += b - ts;
+        } else if (te > oe) {
+            t->nXStart = oe;
+        }
         if (te <= oe) return count;
-        t->nXStart = oe;
+        ts = oe;
     }
-    return count + (t->nXEnd - t->nXStart);
+    return count + (te - ts);
 }
