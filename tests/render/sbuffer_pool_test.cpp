@@ -139,7 +139,15 @@ TEST_F(Pool_Test, CappedPoolKeepsEveryRowValid) {
         const int y = (int)(rng() % 50);
         const int xs = x(rng);
         Span s = Depth_Span(xs, xs + len(rng), z(rng), dz(rng), i);
+        const std::vector<Piece> before = Live(pSBuffer[y]);
         SBuffer_Add_Span(&s, &pSBuffer[y]);
+        // Whatever the pool, no pixel loses its span: an insertion is whole or nothing.
+        std::vector<char> covered(700, 0);
+        for (const Piece& p : Live(pSBuffer[y]))
+            for (int px = p.xs; px < p.xe; px++) covered[(size_t)px] = 1;
+        for (const Piece& p : before)
+            for (int px = p.xs; px < p.xe; px++)
+                ASSERT_TRUE(covered[(size_t)px]) << "hole at " << px << " in row " << y;
     }
     EXPECT_EQ(Span_Pool_Get_Status(), -1);
     EXPECT_EQ(nSpanLastBlock, 0);
