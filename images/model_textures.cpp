@@ -57,7 +57,9 @@ int Texture_Load_Materials_Progress(Model* model, const char* directory, const c
     int k = (screen.width - 80) / kCharStep;
     if (k < 2) k = 2;
     int fill = k - 2;
-    screen.bar = "[" + std::string(size_t(fill), ' ') + "]";
+    screen.bar.assign(size_t(fill) + 2, ' ');
+    screen.bar.front() = '[';
+    screen.bar.back() = ']';
     int n = model->nMaterials;
     for (int i = 0; i < n; i++) {
         screen.Draw();

@@ -52,7 +52,9 @@ int Fail(FILE* f, Material* material) {
 }
 
 // Side of level l of a side of level 0 (0 once it has halved away).
-int Level_Side(int side, int l) { return l < 31 ? side >> l : 0; }
+int Level_Side(int side, int l) {
+    return l < 31 ? side >> l : 0;
+}
 
 // Levels that hold texels: the leading levels whose both sides are at least 1.
 int Levels_With_Texels(int w, int h, int levels) {
@@ -167,8 +169,8 @@ int Texture_Load_ATX(const char* path, Material* material) {
     // The whole body the header declares must be in the file before anything is built.
     uint64_t frame_bytes = 2;
     for (int l = 0; l < levels; l++)
-        frame_bytes += (l > 0 ? 1 : 0) + uint64_t(Level_Side(w, l)) *
-                                             uint64_t(Level_Side(h, l)) * uint64_t(index_size);
+        frame_bytes += (l > 0 ? 1 : 0) + uint64_t(Level_Side(w, l)) * uint64_t(Level_Side(h, l)) *
+                                             uint64_t(index_size);
     uint64_t body = 4 * uint64_t(palette) + uint64_t(frames) * frame_bytes;
     if (body > uint64_t(length) - 18) return Fail(f, material);
     in = File_Bytes();
@@ -256,8 +258,8 @@ int Texture_Load_PIC(const char* path, Material* material) {
     if (!frame->pLevels) return Fail(f, material);
 
     frame->pLevels[0] = New_Level(size_t(texels0));
-    if (!frame->pLevels[0] || !Read_Level(in, size_t(texels0), index_size * 8, ramp_of,
-                                          frame->pLevels[0]))
+    if (!frame->pLevels[0] ||
+        !Read_Level(in, size_t(texels0), index_size * 8, ramp_of, frame->pLevels[0]))
         return Fail(f, material);
 
     // A marker "m" says the next level is stored; a missing marker at the end of the

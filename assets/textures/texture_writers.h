@@ -25,8 +25,8 @@ struct ATX_File_Data {
     int16_t index_size = 8; // 8: one byte per index, else two
     std::vector<uint32_t> palette;
     std::vector<ATX_Frame_Data> frames;
-    uint8_t separator = 0xFF;      // byte before every level but the first
-    size_t truncate = SIZE_MAX;    // keep only this many bytes
+    uint8_t separator = 0xFF;   // byte before every level but the first
+    size_t truncate = SIZE_MAX; // keep only this many bytes
 };
 
 struct PIC_File_Data {
@@ -38,9 +38,9 @@ struct PIC_File_Data {
     uint16_t index_size = 8;
     std::vector<uint32_t> palette;
     std::vector<uint16_t> level0;
-    int marker1 = -1; // byte after level 0, or -1 for none (the file ends)
+    int marker1 = -1;             // byte after level 0, or -1 for none (the file ends)
     std::vector<uint16_t> level1; // written after marker1 when it is 'm'
-    int marker2 = -1; // byte after level 1 (only when marker1 is 'm'), -1 for none
+    int marker2 = -1;             // byte after level 1 (only when marker1 is 'm'), -1 for none
     std::vector<uint16_t> level2; // written after marker2 when it is 'm'
     size_t truncate = SIZE_MAX;
 };

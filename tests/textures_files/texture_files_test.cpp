@@ -57,8 +57,8 @@ TEST_F(TextureFiles, SmallestATXLoadsWithEveryField) {
     EXPECT_EQ(x->nFrames, 1);
     EXPECT_EQ(x->nRamps, 2);
     EXPECT_EQ(x->pPalette[0].entry[15], 0xEFEFEFu);
-    EXPECT_EQ(x->pPalette[1].entry[15], uint32_t((15 * 0x10 >> 4) << 16 | (15 * 0x20 >> 4) << 8 |
-                                                 (15 * 0x30 >> 4)));
+    EXPECT_EQ(x->pPalette[1].entry[15],
+              uint32_t((15 * 0x10 >> 4) << 16 | (15 * 0x20 >> 4) << 8 | (15 * 0x30 >> 4)));
     EXPECT_EQ(x->pMipMaskU[0], 1);
     EXPECT_EQ(x->pMipMaskV[0], 2);
     EXPECT_EQ(x->pMipMaskSize[0], 3);
@@ -223,9 +223,8 @@ TEST_F(TextureFiles, MalformedATX) {
     add("width 0", [](ATX_File_Data& d) { d.width = 0; });
     add("height -4", [](ATX_File_Data& d) { d.height = -4; });
     add("index past palette", [](ATX_File_Data& d) { d.frames[1].levels[1][3] = 2; });
-    add("huge counts, small body", [](ATX_File_Data& d) {
-        d.width = d.height = d.frame_count = d.level_count = 32767;
-    });
+    add("huge counts, small body",
+        [](ATX_File_Data& d) { d.width = d.height = d.frame_count = d.level_count = 32767; });
     add("huge palette", [](ATX_File_Data& d) { d.palette_count = 32767; });
     add("header cut", [](ATX_File_Data& d) { d.truncate = 17; });
     add("palette cut", [](ATX_File_Data& d) { d.truncate = 22; });
