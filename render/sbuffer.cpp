@@ -1,1 +1,552 @@
-// Filled in by its issue.
+#include "render/sbuffer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "render/raster.h"
+#include "render/sbuffer_testing.h"
+#include "render/span_draw.h"
+#include "shell/font.h"
+
+Span_Line* pSBuffer = nullptr;
+
+Span** pSpanBlocks = nullptr;
+int nSpanLastBlock = 0;
+int nSpanBlock = 0;
+int nSpanNext = 0;
+int nSpanBlockSize = 0;
+int nSpanPoolStatus = 0;
+const int nSpanFirstBlockSize = 1024;
+const int nSpanGrowBlockSize = 256;
+
+namespace {
+
+int nGrowLimit = -1;
+int bFailInit = 0;
+int nNodesTaken = 0;
+
+// Copies the values of a record into a node that keeps its own links.
+inline void Copy_Values(Span* node, const Span* span) {
+    Span* prev = node->pPrev;
+    Span* next = node->pNext;
+    *node = *span;
+    node->pPrev = prev;
+    node->pNext = next;
+}
+
+// A fresh node from the pool (growing it when the current block is used up), or null.
+Span* Take_Pool_Node() {
+    if (!pSpanBlocks) return nullptr;
+    if (nSpanNext >= nSpanBlockSize) {
+        if (nSpanBlock >= nSpanLastBlock && !Span_Pool_Grow()) return nullptr;
+        nSpanBlock++;
+        nSpanNext = 0;
+    }
+    nNodesTaken++;
+    return &pSpanBlocks[nSpanBlock][nSpanNext++];
+}
+
+inline void Link_Last(Span_Line* line, Span* node) {
+    node->pNext = nullptr;
+    node->pPrev = line->pLast;
+    if (line->pLast)
+        line->pLast->pNext = node;
+    else
+        line->pFirst = node;
+    line->pLast = node;
+}
+
+inline void Unlink(Span_Line* line, Span* node) {
+    if (node->pPrev)
+        node->pPrev->pNext = node->pNext;
+    else
+        line->pFirst = node->pNext;
+    if (node->pNext)
+        node->pNext->pPrev = node->pPrev;
+    else
+        line->pLast = node->pPrev;
+}
+
+inline void Link_Before(Span_Line* line, Span* at, Span* node) {
+    node->pNext = at;
+    node->pPrev = at->pPrev;
+    if (at->pPrev)
+        at->pPrev->pNext = node;
+    else
+        line->pFirst = node;
+    at->pPrev = node;
+}
+
+inline void Link_After(Span_Line* line, Span* at, Span* node) {
+    node->pPrev = at;
+    node->pNext = at->pNext;
+    if (at->pNext)
+        at->pNext->pPrev = node;
+    else
+        line->pLast = node;
+    at->pNext = node;
+}
+
+// A node for an insertion next to a live node: the chain's last spare, unlinked, or a
+// pool node.
+Span* Take_Loose_Node(Span_Line* line) {
+    if (line->nUsed < line->nNodes) {
+        Span* spare = line->pLast;
+        Unlink(line, spare);
+        return spare;
+    }
+    Span* node = Take_Pool_Node();
+    if (node) line->nNodes++;
+    return node;
+}
+
+// Makes sure the row holds at least count spares, moving pool nodes to the end of its
+// chain; 0 when the pool runs out (the nodes taken stay with the row as spares).
+int Reserve_Spares(Span_Line* line, int count) {
+    while (line->nNodes - line->nUsed < count) {
+        Span* node = Take_Pool_Node();
+        if (!node) return 0;
+        Link_Last(line, node);
+        line->nNodes++;
+    }
+    return 1;
+}
+
+// Places a copy of span right after the live node last (null: the row has no live span);
+// a spare must be there.
+inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
+    Span* node = last ? last->pNext : line->pFirst;
+    Copy_Values(node, span);
+    line->nUsed++;
+    return node;
+}
+
+// Copies with a new x range, placed from spares (reserved beforehand).
+inline Span* Put_Before(Span_Line* line, Span* at, const Span* span, int xs, int xe) {
+    Span* node = Take_Loose_Node(line);
+    Copy_Values(node, span);
+    node->nXStart = xs;
+    node->nXEnd = xe;
+    Link_Before(line, at, node);
+    line->nUsed++;
+    return node;
+}
+
+inline Span* Put_After(Span_Line* line, Span* at, const Span* span, int xs, int xe) {
+    Span* node = Take_Loose_Node(line);
+    Copy_Values(node, span);
+    node->nXStart = xs;
+    node->nXEnd = xe;
+    Link_After(line, at, node);
+    line->nUsed++;
+    return node;
+}
+
+// The depth relation of two spans over their overlap [a, b).
+struct Overlap {
+    int bCross; // the lines cross at xi, a < xi < b
+    int xi;
+    int bNLeft; // with a crossing: N is in front left of xi
+    int bNMid;  // without: N is in front at the midpoint
+};
+
+inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
+    Overlap o{0, 0, 0, 0};
+    double nz0 = n->fInvZ0, ndx = n->fInvZDx;
+    double xz0 = x->fInvZ0, xdx = x->fInvZDx;
+    if (ndx != xdx) {
+        // Truncated in double and compared there: a nearly parallel pair may cross far
+        // outside any int.
+        double xi = std::trunc((nz0 - xz0) / (xdx - ndx) + 0.5);
+        if (a < xi && xi < b) {
+            o.bCross = 1;
+            o.xi = (int)xi;
+            o.bNLeft = nz0 - 4096.0 * ndx > xz0 - 4096.0 * xdx;
+            return o;
+        }
+    }
+    double m = a + ((int64_t)b - a + 1) / 2;
+    o.bNMid = nz0 + m * ndx > xz0 + m * xdx;
+    return o;
+}
+
+} // namespace
+
+void Span_Pool_Set_Grow_Limit(int blocks) {
+    nGrowLimit = blocks;
+}
+void Span_Pool_Set_Init_Failure(int fail) {
+    bFailInit = fail;
+}
+int Span_Pool_Nodes_Taken() {
+    return nNodesTaken;
+}
+
+int Span_Pool_Init() {
+    nSpanLastBlock = 0;
+    nSpanBlock = 0;
+    nSpanNext = 0;
+    nSpanPoolStatus = 0;
+    nSpanBlockSize = nSpanFirstBlockSize;
+    nNodesTaken = 0;
+    if (bFailInit) return 0;
+    pSpanBlocks = (Span**)std::malloc(sizeof(Span*));
+    if (!pSpanBlocks) return 0;
+    pSpanBlocks[0] = (Span*)std::calloc(nSpanFirstBlockSize, sizeof(Span));
+    if (!pSpanBlocks[0]) {
+        std::free(pSpanBlocks);
+        pSpanBlocks = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+void Span_Pool_Free() {
+    if (pSpanBlocks) {
+        for (int i = 0; i <= nSpanLastBlock; i++) std::free(pSpanBlocks[i]);
+        std::free(pSpanBlocks);
+    }
+    pSpanBlocks = nullptr;
+    nSpanLastBlock = 0;
+    nSpanBlockSize = 0;
+    nSpanBlock = 0;
+    nSpanNext = 0;
+}
+
+int Span_Pool_Grow() {
+    nSpanPoolStatus = -1;
+    if (!pSpanBlocks) return 0;
+    if (nGrowLimit >= 0 && nSpanLastBlock >= nGrowLimit) return 0;
+    Span** table = (Span**)std::realloc(pSpanBlocks, sizeof(Span*) * (nSpanLastBlock + 2));
+    if (!table) return 0;
+    pSpanBlocks = table;
+    Span* block = (Span*)std::calloc(nSpanGrowBlockSize, sizeof(Span));
+    if (!block) return 0;
+    nSpanLastBlock++;
+    pSpanBlocks[nSpanLastBlock] = block;
+    nSpanBlockSize = nSpanGrowBlockSize;
+    nSpanNext = 0;
+    nSpanPoolStatus = 0;
+    return 1;
+}
+
+int Span_Pool_Get_Status() {
+    return nSpanPoolStatus;
+}
+
+int Span_Pool_Size() {
+    return (nSpanFirstBlockSize + nSpanGrowBlockSize * nSpanLastBlock) * (int)sizeof(Span);
+}
+
+// Hands the nodes out again from the first: only when no row holds nodes any more.
+void Span_Pool_Reset() {
+    nSpanBlock = 0;
+    nSpanNext = 0;
+}
+
+int Span_Pool_Alloc_Chain(int count, Span_Line* line) {
+    line->nUsed = 0;
+    if (count < 1) count = 1;
+    for (int i = 0; i < count; i++) {
+        Span* node = Take_Pool_Node();
+        if (!node) return 0;
+        Link_Last(line, node);
+        line->nNodes++;
+    }
+    line->nUsed = 0;
+    return 1;
+}
+
+void SBuffer_Clear() {
+    if (!bRasterReady) return;
+    for (int y = 0; y < nRasterHeight; y++) pSBuffer[y].nUsed = 0;
+}
+
+int SBuffer_Flush(uint32_t* frame) {
+    if (!bRasterReady) return 0;
+    int total = 0;
+    int faults = 0;
+    uint32_t* row = frame;
+    for (int y = 0; y < nRasterHeight; y++, row += nRasterWidth) {
+        const Span_Line& line = pSBuffer[y];
+        const Span* node = line.pFirst;
+        for (int i = 0; i < line.nUsed; i++, node = node->pNext) {
+            if (i + 1 < line.nUsed && node->nXEnd > node->pNext->nXStart) faults++;
+            Span_Draw(node, row);
+        }
+        total += line.nUsed;
+    }
+    if (faults > 0) Font_Print("S-Buffer corrupted !", 50, 20, frame);
+    if (Span_Pool_Get_Status() == -1) Font_Print("Insufficient RAM !", 50, 50, frame);
+    return total;
+}
+
+Span* SBuffer_Append_Span(Span_Line* line, const Span* span) {
+    if (line->nUsed < line->nNodes) {
+        Span* last = nullptr;
+        if (line->nUsed > 0) {
+            last = line->pFirst;
+            for (int i = 1; i < line->nUsed; i++) last = last->pNext;
+        }
+        return Fill_Spare_After(line, last, span);
+    }
+    Span* node = Take_Pool_Node();
+    if (!node) return nullptr;
+    *node = *span;
+    Link_Last(line, node);
+    line->nNodes++;
+    line->nUsed++;
+    return node;
+}
+
+Span* SBuffer_Insert_Before(Span_Line* line, Span* node, const Span* span) {
+    Span* fresh = Take_Loose_Node(line);
+    if (!fresh) return nullptr;
+    Copy_Values(fresh, span);
+    Link_Before(line, node, fresh);
+    line->nUsed++;
+    return fresh;
+}
+
+Span* SBuffer_Insert_After(Span_Line* line, Span* node, const Span* span) {
+    Span* fresh = Take_Loose_Node(line);
+    if (!fresh) return nullptr;
+    Copy_Values(fresh, span);
+    Link_After(line, node, fresh);
+    line->nUsed++;
+    return fresh;
+}
+
+void SBuffer_Remove_Span(Span_Line* line, Span* node) {
+    if (node != line->pLast) {
+        Unlink(line, node);
+        Link_Last(line, node);
+    }
+    line->nUsed--;
+}
+
+void SBuffer_Add_Span(Span* n, Span_Line* line) {
+    if (line->nUsed == 0) {
+        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
+        return;
+    }
+    Span* x = line->pFirst;
+    int remaining = line->nUsed - 1; // live spans right of x that were there before the call
+    for (;;) {
+        const int ns = n->nXStart, ne = n->nXEnd;
+        const int os = x->nXStart, oe = x->nXEnd;
+        Span* next = remaining > 0 ? x->pNext : nullptr;
+        Span* tail = x; // the rightmost live node once this step is done
+        if (ne <= os) {
+            if (Reserve_Spares(line, 1)) Put_Before(line, x, n, ns, ne);
+            return;
+        }
+        if (ns < oe) {
+            const int a = ns > os ? ns : os;
+            const int b = ne < oe ? ne : oe;
+            const Overlap o = Compare(n, x, a, b);
+            const int xi = o.xi;
+            // Outcome index: 0 crossing with N left, 1 crossing with X left, 2 N at the
+            // midpoint, 3 X at the midpoint.
+            const int k = o.bCross ? (o.bNLeft ? 0 : 1) : (o.bNMid ? 2 : 3);
+            if (ns < os && ne < oe) { // case 3
+                static const int need[4] = {1, 3, 1, 1};
+                if (!Reserve_Spares(line, need[k])) return;
+                if (k == 0) {
+                    x->nXStart = xi;
+                    Put_Before(line, x, n, ns, xi);
+                } else if (k == 1) {
+                    x->nXStart = ne;
+                    Span* p = Put_Before(line, x, n, xi, ne);
+                    p = Put_Before(line, p, x, os, xi);
+                    Put_Before(line, p, n, ns, os);
+                } else if (k == 2) {
+                    x->nXStart = ne;
+                    Put_Before(line, x, n, ns, ne);
+                } else {
+                    Put_Before(line, x, n, ns, os);
+                }
+                return;
+            }
+            if (ns > os && ne < oe) { // case 4
+                static const int need[4] = {2, 2, 2, 0};
+                if (!Reserve_Spares(line, need[k])) return;
+                if (k == 0) {
+                    Span* p = Put_After(line, x, n, ns, xi);
+                    Put_After(line, p, x, xi, oe);
+                    x->nXEnd = ns;
+                } else if (k == 1) {
+                    Span* p = Put_After(line, x, n, xi, ne);
+                    Put_After(line, p, x, ne, oe);
+                    x->nXEnd = xi;
+                } else if (k == 2) {
+                    Span* p = Put_After(line, x, n, ns, ne);
+                    Put_After(line, p, x, ne, oe);
+                    x->nXEnd = ns;
+                }
+                return;
+            }
+            if (ns > os && ne > oe) { // case 5
+                if (k == 0) {
+                    if (!Reserve_Spares(line, 2)) return;
+                    Span* p = Put_After(line, x, n, ns, xi);
+                    tail = Put_After(line, p, x, xi, oe);
+                    x->nXEnd = ns;
+                    n->nXStart = oe;
+                } else if (k == 1) {
+                    x->nXEnd = xi;
+                    n->nXStart = xi;
+                } else if (k == 2) {
+                    x->nXEnd = ns;
+                } else {
+                    n->nXStart = oe;
+                }
+            } else if (ns == os && ne < oe) { // case 6
+                static const int need[4] = {1, 2, 1, 0};
+                if (!Reserve_Spares(line, need[k])) return;
+                if (k == 0) {
+                    x->nXStart = xi;
+                    Put_Before(line, x, n, ns, xi);
+                } else if (k == 1) {
+                    Span* p = Put_After(line, x, n, xi, ne);
+                    Put_After(line, p, x, ne, oe);
+                    x->nXEnd = xi;
+                } else if (k == 2) {
+                    x->nXStart = ne;
+                    Put_Before(line, x, n, ns, ne);
+                }
+                return;
+            } else if (ns == os && ne > oe) { // case 7
+                if (k == 0) {
+                    if (!Reserve_Spares(line, 1)) return;
+                    x->nXStart = xi;
+                    Put_Before(line, x, n, ns, xi);
+                    n->nXStart = oe;
+                } else if (k == 1) {
+                    x->nXEnd = xi;
+                    n->nXStart = xi;
+                } else if (k == 2) {
+                    tail = x->pPrev;
+                    SBuffer_Remove_Span(line, x);
+                } else {
+                    n->nXStart = oe;
+                }
+            } else if (ns > os && ne == oe) { // case 8
+                static const int need[4] = {2, 1, 1, 0};
+                if (!Reserve_Spares(line, need[k])) return;
+                if (k == 0) {
+                    Span* p = Put_After(line, x, n, ns, xi);
+                    Put_After(line, p, x, xi, oe);
+                    x->nXEnd = ns;
+                } else if (k == 1) {
+                    x->nXEnd = xi;
+                    Put_After(line, x, n, xi, ne);
+                } else if (k == 2) {
+                    x->nXEnd = ns;
+                    Put_After(line, x, n, ns, ne);
+                }
+                return;
+            } else if (ns < os && ne == oe) { // case 9
+                static const int need[4] = {1, 2, 0, 1};
+                if (!Reserve_Spares(line, need[k])) return;
+                if (k == 0) {
+                    x->nXStart = xi;
+                    Put_Before(line, x, n, ns, xi);
+                } else if (k == 1) {
+                    Put_After(line, x, n, xi, ne);
+                    x->nXEnd = xi;
+                    Put_Before(line, x, n, ns, os);
+                } else if (k == 2) {
+                    Copy_Values(x, n);
+                } else {
+                    Put_Before(line, x, n, ns, os);
+                }
+                return;
+            } else if (ns == os && ne == oe) { // case 10
+                static const int need[4] = {1, 1, 0, 0};
+                if (!Reserve_Spares(line, need[k])) return;
+                if (k == 0) {
+                    x->nXStart = xi;
+                    Put_Before(line, x, n, ns, xi);
+                } else if (k == 1) {
+                    x->nXEnd = xi;
+                    Put_After(line, x, n, xi, ne);
+                } else if (k == 2) {
+                    Copy_Values(x, n);
+                }
+                return;
+            } else { // case 11: ns < os, ne > oe
+                if (k == 0) {
+                    if (!Reserve_Spares(line, 1)) return;
+                    x->nXStart = xi;
+                    Put_Before(line, x, n, ns, xi);
+                    n->nXStart = oe;
+                } else if (k == 1) {
+                    if (!Reserve_Spares(line, 1)) return;
+                    x->nXEnd = xi;
+                    Put_Before(line, x, n, ns, os);
+                    n->nXStart = xi;
+                } else if (k == 2) {
+                    tail = x->pPrev;
+                    SBuffer_Remove_Span(line, x);
+                } else {
+                    if (!Reserve_Spares(line, 1)) return;
+                    Put_Before(line, x, n, ns, os);
+                    n->nXStart = oe;
+                }
+            }
+        }
+        // Go on with the live span that followed x, or append what is left of N.
+        if (!next) {
+            if (Reserve_Spares(line, 1)) Fill_Spare_After(line, tail, n);
+            return;
+        }
+        x = next;
+        remaining--;
+    }
+}
+
+int SBuffer_Is_Visible(Span* t, Span_Line* line) {
+    Span* x = line->pFirst;
+    for (int i = 0; i < line->nUsed; i++, x = x->pNext) {
+        const int ts = t->nXStart, te = t->nXEnd;
+        const int os = x->nXStart, oe = x->nXEnd;
+        if (te <= os || ts < os) return 1;
+        if (ts >= oe) continue;
+        const Overlap o = Compare(t, x, ts, te < oe ? te : oe);
+        if (o.bCross) {
+            if (!o.bNLeft && te > oe) t->nXStart = o.xi;
+            return 1;
+        }
+        if (o.bNMid) return 1;
+        if (te <= oe) return 0;
+        t->nXStart = oe;
+    }
+    return 1;
+}
+
+int SBuffer_Count_Visible(Span* t, Span_Line* line) {
+    int count = 0;
+    Span* x = line->pFirst;
+    for (int i = 0; i < line->nUsed; i++, x = x->pNext) {
+        const int te = t->nXEnd;
+        const int os = x->nXStart, oe = x->nXEnd;
+        if (te <= os) return count + (te - t->nXStart);
+        if (t->nXStart < os) {
+            count += os - t->nXStart; // the part in the gap before x
+            t->nXStart = os;
+        }
+        const int ts = t->nXStart;
+        if (ts >= oe) continue;
+        const int b = te < oe ? te : oe;
+        const Overlap o = Compare(t, x, ts, b);
+        if (o.bCross)
+            count += o.bNLeft ? o.xi - ts : b - o.xi;
+        else if (o.bNMid)
+            count += b - ts;
+        if (te <= oe) return count;
+        t->nXStart = oe;
+    }
+    return count + (t->nXEnd - t->nXStart);
+}

@@ -1,1 +1,362 @@
-// Filled in by its issue.
+#include "render/span_draw.h"
+
+#include <cmath>
+
+#include "images/texture.h"
+#include "models/model.h"
+
+int nSpanScreenWidth = 0;
+int nSpanScreenHeight = 0;
+int nFilterMode = 1;
+int8_t FilterTable[4][256];
+
+namespace {
+
+// What the loops read of the span being drawn.
+struct Span_State {
+    const uint16_t* pTexels;
+    const Shade_Ramp* pPalette;
+    const int* pOffsetMap;
+    int nMaskU;
+    int nMaskV;
+    int nMaskSize;
+    int nShiftV;
+    int nRowStep;
+    float fDInvZ; // gradients of the span, for Span_Draw_Bilinear_RGB
+    float fDA[5];
+};
+
+Span_State State;
+
+// A fixed-point value of the divide: truncated toward zero, kept in 64 bits so that the
+// difference of two of them is exact; the loops then step in 32 bits, wrapping, which
+// leaves the low bits (all the texel address uses) exact. Values no 64-bit integer
+// holds, and NaN, read as 0.
+inline int64_t Fix(float value) {
+    if (!(std::fabs(value) < 4.0e18f)) return 0;
+    return (int64_t)value;
+}
+
+// Lights saturate at the divide points, so the linear steps between two of them stay
+// inside 0..255 (a wrap would paint bright specks into dark corners).
+inline int64_t Fix_Light(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 16777215.0f) return 0x00FFFFFF;
+    return (int64_t)value;
+}
+
+inline int Texel_Index(const Span_State& s, uint32_t u, uint32_t v) {
+    return (((int32_t)v >> s.nShiftV) & s.nMaskV) + (((int32_t)u >> 16) & s.nMaskU);
+}
+
+inline uint32_t Light_RGB(uint32_t c, uint32_t r, uint32_t g, uint32_t b) {
+    const uint32_t lr = (r >> 16) & 255, lg = (g >> 16) & 255, lb = (b >> 16) & 255;
+    return ((((c >> 16) & 255) * lr >> 8) << 16) | ((((c >> 8) & 255) * lg >> 8) << 8) |
+           ((c & 255) * lb >> 8);
+}
+
+// One multiply lights red and blue together: 255 x 255 fits in 16 bits.
+inline uint32_t Light_Mono(uint32_t c, uint32_t l) {
+    const uint32_t L = (l >> 16) & 255;
+    return ((((c & 0xFF00FF) * L) >> 8) & 0xFF00FF) | ((((c & 0xFF00) * L) >> 8) & 0xFF00);
+}
+
+inline uint32_t Bilinear(const Span_State& s, int index, uint32_t u, uint32_t v) {
+    const int f = ((u >> 12) & 15) + (((v >> 12) & 15) << 4);
+    const uint16_t* tex = s.pTexels;
+    const Shade_Ramp* pal = s.pPalette;
+    const int m = s.nMaskSize;
+    return pal[tex[index]].entry[FilterTable[0][f]] +
+           pal[tex[(index + 1) & m]].entry[FilterTable[1][f]] +
+           pal[tex[(index + s.nRowStep) & m]].entry[FilterTable[2][f]] +
+           pal[tex[(index + s.nRowStep + 1) & m]].entry[FilterTable[3][f]];
+}
+
+// Offset of an offset-mapped texel, read from the map at (s, t).
+inline uint32_t Offset_Point(const Span_State& st, uint32_t s, uint32_t t) {
+    return (uint32_t)st.pOffsetMap[((t >> 8) & 0xFF00) | ((s >> 16) & 255)];
+}
+
+inline uint32_t Offset_Part(int e, int w) {
+    const uint32_t lo = (uint32_t)e & 127, hi = ((uint32_t)e >> 7) & 127;
+    return (((hi * w) >> 4) & 127) * 128 + (((lo * w) >> 4) & 127);
+}
+
+inline uint32_t Offset_Bilinear(const Span_State& st, uint32_t s, uint32_t t) {
+    const int cell = (int)(((t >> 8) & 0xFF00) | ((s >> 16) & 255));
+    const int f = ((s >> 12) & 15) + (((t >> 12) & 15) << 4);
+    const int* map = st.pOffsetMap;
+    return Offset_Part(map[cell], FilterTable[0][f]) +
+           Offset_Part(map[(cell + 1) & 65535], FilterTable[1][f]) +
+           Offset_Part(map[(cell + 256) & 65535], FilterTable[2][f]) +
+           Offset_Part(map[(cell + 257) & 65535], FilterTable[3][f]);
+}
+
+// The loops. Values and steps come as arrays in the order of their driver: RGB u, v, r,
+// g, b; bump u, v, s, t, light; mono u, v, light.
+struct Loop_Point_RGB {
+    static constexpr int N = 5;
+    static constexpr int LIGHT0 = 2;
+    static constexpr int LIGHTS = 3;
+    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+        const Span_State s = State;
+        uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
+        const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
+        do {
+            const uint32_t c = s.pPalette[s.pTexels[Texel_Index(s, u, v)]].entry[15];
+            *p++ = Light_RGB(c, r, g, b);
+            u += du, v += dv, r += dr, g += dg, b += db;
+        } while (p < end);
+    }
+};
+
+struct Loop_Bilinear_RGB {
+    static constexpr int N = 5;
+    static constexpr int LIGHT0 = 2;
+    static constexpr int LIGHTS = 3;
+    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+        const Span_State s = State;
+        uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
+        const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
+        do {
+            *p++ = Light_RGB(Bilinear(s, Texel_Index(s, u, v), u, v), r, g, b);
+            u += du, v += dv, r += dr, g += dg, b += db;
+        } while (p < end);
+    }
+};
+
+struct Loop_Point_Bump {
+    static constexpr int N = 5;
+    static constexpr int LIGHT0 = 4;
+    static constexpr int LIGHTS = 1;
+    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+        const Span_State st = State;
+        uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
+        const uint32_t du = d[0], dv = d[1], ds = d[2], dt = d[3], dl = d[4];
+        do {
+            const uint32_t i =
+                (Offset_Point(st, s, t) + (uint32_t)Texel_Index(st, u, v)) & (uint32_t)st.nMaskSize;
+            *p++ = Light_Mono(st.pPalette[st.pTexels[i]].entry[15], l);
+            u += du, v += dv, s += ds, t += dt, l += dl;
+        } while (p < end);
+    }
+};
+
+struct Loop_Bilinear_Bump {
+    static constexpr int N = 5;
+    static constexpr int LIGHT0 = 4;
+    static constexpr int LIGHTS = 1;
+    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+        const Span_State st = State;
+        uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
+        const uint32_t du = d[0], dv = d[1], ds = d[2], dt = d[3], dl = d[4];
+        do {
+            const int i = (int)((Offset_Bilinear(st, s, t) + (uint32_t)Texel_Index(st, u, v)) &
+                                (uint32_t)st.nMaskSize);
+            *p++ = Light_Mono(Bilinear(st, i, u, v), l);
+            u += du, v += dv, s += ds, t += dt, l += dl;
+        } while (p < end);
+    }
+};
+
+struct Loop_Point_Mono {
+    static constexpr int N = 3;
+    static constexpr int LIGHT0 = 2;
+    static constexpr int LIGHTS = 1;
+    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+        const Span_State s = State;
+        uint32_t u = a[0], v = a[1], l = a[2];
+        const uint32_t du = d[0], dv = d[1], dl = d[2];
+        do {
+            *p++ = Light_Mono(s.pPalette[s.pTexels[Texel_Index(s, u, v)]].entry[15], l);
+            u += du, v += dv, l += dl;
+        } while (p < end);
+    }
+};
+
+struct Loop_Bilinear_Mono {
+    static constexpr int N = 3;
+    static constexpr int LIGHT0 = 2;
+    static constexpr int LIGHTS = 1;
+    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+        const Span_State s = State;
+        uint32_t u = a[0], v = a[1], l = a[2];
+        const uint32_t du = d[0], dv = d[1], dl = d[2];
+        do {
+            *p++ = Light_Mono(Bilinear(s, Texel_Index(s, u, v), u, v), l);
+            u += du, v += dv, l += dl;
+        } while (p < end);
+    }
+};
+
+template <class Loop> inline void Divide(float k, const float* az, int64_t* out) {
+    for (int i = 0; i < Loop::N; i++) {
+        const float value = k * az[i];
+        out[i] =
+            i >= Loop::LIGHT0 && i < Loop::LIGHT0 + Loop::LIGHTS ? Fix_Light(value) : Fix(value);
+    }
+}
+
+// The perspective driver: an exact divide at the first pixel and every 16 pixels after
+// it, and at the span's end; linear integer steps in between. az are the values over z
+// at the first pixel, daz their changes per pixel, count at least 1.
+template <class Loop>
+void Drive(float iz, float diz, const float* az0, const float* daz, int count, uint32_t* p) {
+    constexpr int N = Loop::N;
+    float az[N], daz16[N];
+    for (int i = 0; i < N; i++) az[i] = az0[i], daz16[i] = daz[i] * 16.0f;
+    const float diz16 = diz * 16.0f;
+    int64_t start[N], end[N];
+    uint32_t a[N], d[N];
+    Divide<Loop>(65536.0f / iz, az, start);
+    int n = count;
+    while (n >= 16) {
+        iz += diz16;
+        for (int i = 0; i < N; i++) az[i] += daz16[i];
+        Divide<Loop>(65536.0f / iz, az, end);
+        for (int i = 0; i < N; i++) {
+            a[i] = (uint32_t)start[i];
+            d[i] = (uint32_t)((end[i] - start[i]) / 16);
+        }
+        Loop::Run(a, d, p, p + 16);
+        n -= 16;
+        if (n == 0) return;
+        for (int i = 0; i < N; i++) start[i] = end[i];
+        p += 16;
+    }
+    const float fn = (float)n;
+    float at[N];
+    for (int i = 0; i < N; i++) at[i] = az[i] + fn * daz[i];
+    Divide<Loop>(65536.0f / (iz + fn * diz), at, end);
+    for (int i = 0; i < N; i++) {
+        a[i] = (uint32_t)start[i];
+        d[i] = (uint32_t)((end[i] - start[i]) / n);
+    }
+    Loop::Run(a, d, p, p + n);
+}
+
+} // namespace
+
+void Span_Build_Filter_Table() {
+    for (int fv = 0; fv < 16; fv++) {
+        for (int fu = 0; fu < 16; fu++) {
+            int w0 = (15 - fu) * (15 - fv) >> 4;
+            const int w1 = fu * (15 - fv) >> 4;
+            const int w2 = fv * (15 - fu) >> 4;
+            const int w3 = fu * fv >> 4;
+            const int sum = w0 + w1 + w2 + w3;
+            if (sum < 15) w0 += 15 - sum;
+            const int i = fu + 16 * fv;
+            FilterTable[0][i] = (int8_t)w0;
+            FilterTable[1][i] = (int8_t)w1;
+            FilterTable[2][i] = (int8_t)w2;
+            FilterTable[3][i] = (int8_t)w3;
+        }
+    }
+}
+
+void Span_Draw_Bilinear_RGB(float uz, float vz, float rz, float gz, float bz, float invz, int count,
+                            uint32_t* first) {
+    const float az[5] = {uz, vz, rz, gz, bz};
+    Drive<Loop_Bilinear_RGB>(invz, State.fDInvZ, az, State.fDA, count, first);
+}
+
+void Span_Draw(const Span* span, uint32_t* row) {
+    const Material* material = span->pMaterial;
+    if (!material) return;
+    const Texture* texture = material->pTexture;
+    const int level = span->nMipLevel;
+    if (!texture || !texture->pCurFrame || !texture->pPalette || level < 0 ||
+        level >= texture->nLevels)
+        return;
+    const uint16_t* texels = texture->pCurFrame->pLevels[level];
+    if (!texels) return;
+    const int bump = material->nType == 3;
+    if (bump && !material->pOffsetMap) return;
+
+    int x0 = span->nXStart;
+    if (x0 < 0) x0 = 0;
+    int x1 = span->nXEnd;
+    if (x1 > nSpanScreenWidth) x1 = nSpanScreenWidth;
+    if (x1 - x0 < 1) return;
+    const int n = x1 - x0;
+
+    State.pTexels = texels;
+    State.pPalette = texture->pPalette;
+    State.pOffsetMap = material->pOffsetMap;
+    State.nMaskU = texture->pMipMaskU[level];
+    State.nMaskV = texture->pMipMaskV[level];
+    State.nMaskSize = texture->pMipMaskSize[level];
+    State.nShiftV = texture->pMipShiftV[level];
+    State.nRowStep = texture->nWidth >> level;
+
+    const float fx = (float)x0;
+    const float iz = span->fInvZ0 + fx * span->fInvZDx;
+    uint32_t* first = row + x0;
+    if (bump) {
+        const float daz[5] = {span->fUZDx, span->fVZDx, span->fSZDx, span->fTZDx, span->fRZDx};
+        const float az[5] = {span->fUZ0 + fx * daz[0], span->fVZ0 + fx * daz[1],
+                             span->fSZ0 + fx * daz[2], span->fTZ0 + fx * daz[3],
+                             span->fRZ0 + fx * daz[4]};
+        if (nFilterMode)
+            Drive<Loop_Bilinear_Bump>(iz, span->fInvZDx, az, daz, n, first);
+        else
+            Drive<Loop_Point_Bump>(iz, span->fInvZDx, az, daz, n, first);
+        return;
+    }
+    const float daz[5] = {span->fUZDx, span->fVZDx, span->fRZDx, span->fGZDx, span->fBZDx};
+    const float az[5] = {span->fUZ0 + fx * daz[0], span->fVZ0 + fx * daz[1],
+                         span->fRZ0 + fx * daz[2], span->fGZ0 + fx * daz[3],
+                         span->fBZ0 + fx * daz[4]};
+    if (nFilterMode) {
+        State.fDInvZ = span->fInvZDx;
+        for (int i = 0; i < 5; i++) State.fDA[i] = daz[i];
+        Span_Draw_Bilinear_RGB(az[0], az[1], az[2], az[3], az[4], iz, n, first);
+    } else {
+        Drive<Loop_Point_RGB>(iz, span->fInvZDx, az, daz, n, first);
+    }
+}
+
+void Span_Loop_Point_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg, int db,
+                         uint32_t* first, uint32_t* end) {
+    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
+    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
+    Loop_Point_RGB::Run(a, d, first, end);
+}
+
+void Span_Loop_Bilinear_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg,
+                            int db, uint32_t* first, uint32_t* end) {
+    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
+    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
+    Loop_Bilinear_RGB::Run(a, d, first, end);
+}
+
+void Span_Loop_Point_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
+                          int dlight, uint32_t* first, uint32_t* end) {
+    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
+    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
+                           (uint32_t)dlight};
+    Loop_Point_Bump::Run(a, d, first, end);
+}
+
+void Span_Loop_Bilinear_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
+                             int dlight, uint32_t* first, uint32_t* end) {
+    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
+    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
+                           (uint32_t)dlight};
+    Loop_Bilinear_Bump::Run(a, d, first, end);
+}
+
+void Span_Loop_Point_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
+                          uint32_t* end) {
+    const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
+    const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
+    Loop_Point_Mono::Run(a, d, first, end);
+}
+
+void Span_Loop_Bilinear_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
+                             uint32_t* end) {
+    const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
+    const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
+    Loop_Bilinear_Mono::Run(a, d, first, end);
+}
