@@ -14,6 +14,8 @@ struct Shade_Ramp {
     uint32_t entry[16]; // 0x00RRGGBB
 };
 
+static_assert(sizeof(Shade_Ramp) == 64, "a ramp is 16 colours");
+
 struct Texture_Frame {
     uint16_t** pLevels; // nLevels texel arrays, level l of (nWidth >> l) x (nHeight >> l)
     int nDuration;      // milliseconds, 0 to 65535

@@ -20,6 +20,8 @@ struct Vertex {
     float fNX, fNY, fNZ; // unit vertex normal
 };
 
+static_assert(sizeof(Vertex) == 13 * sizeof(float), "a vertex is 13 floats");
+
 struct Face {
     int32_t nMaterial;       // index into the model's pMaterials; -1 for none
     Vertex* pVertex[3];      // corners, pointers into the mesh's pVertices

@@ -19,6 +19,8 @@ struct Track_Key {
     float fEaseFrom;
 };
 
+static_assert(sizeof(Track_Key) == 22 * sizeof(float), "a key is 22 floats");
+
 struct Track {
     Track_Key* pKeys; // owned; nKeys keys in increasing frame order
     int32_t nKeys;
