@@ -209,7 +209,8 @@ int Raster_Build_Edge_Chains(const Clip_Polygon* polygon) {
 }
 
 int Raster_Select_Mip_Level(const Clip_Polygon* polygon, const Material* material) {
-    const Texture* t = material->pTexture;
+    const Texture* t = material ? material->pTexture : nullptr;
+    if (!t) return 0;
     double w = t->nWidth, h = t->nHeight;
     double texel = 0, screen = 0;
     int n = polygon->nVertices;
