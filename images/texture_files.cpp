@@ -235,8 +235,13 @@ int Texture_Load_PIC(const char* path, Material* material) {
     uint64_t texels0 = uint64_t(w) * uint64_t(h);
     uint64_t need = 4 * uint64_t(palette) + texels0 * uint64_t(index_size);
     if (need > uint64_t(length) - 11) return Fail(f, material);
+    // Read no further than the smaller levels and their markers can reach.
+    uint64_t most = need + 2 +
+                    (uint64_t(w / 2) * uint64_t(h / 2) + uint64_t(w / 4) * uint64_t(h / 4)) *
+                        uint64_t(index_size);
+    uint64_t rest = uint64_t(length) - 11;
     in = File_Bytes();
-    if (!in.Read(f, uint64_t(length) - 11)) return Fail(f, material);
+    if (!in.Read(f, rest < most ? rest : most)) return Fail(f, material);
     std::fclose(f);
     f = nullptr;
 

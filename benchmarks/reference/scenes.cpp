@@ -176,6 +176,19 @@ W3ds_Scene Scene_Overdraw(int overdraw, unsigned seed) {
     return scene;
 }
 
+W3ds_Scene Scene_Crossing() {
+    W3ds_Scene scene;
+    Add_Materials(scene, {"Back", "Left", "Right"});
+    W3ds_Mesh m = New_Mesh("Crossing");
+    Add_Facing(m, "Back", -2000, 2000, -2000, 2000, 1000);
+    // Two upright quads seen edge-on from above as an X, crossing at depth 300.
+    Add_Quad(m, "Left", {-150, 150, -100}, {150, 450, -100}, {150, 450, 100}, {-150, 150, 100});
+    Add_Quad(m, "Right", {-150, 450, -80}, {150, 150, -80}, {150, 150, 80}, {-150, 450, 80});
+    scene.meshes.push_back(m);
+    Add_Camera(scene, {0, 0, 0}, {0, 100, 0});
+    return scene;
+}
+
 int Scene_Write_Textures(const W3ds_Scene& scene, const std::string& directory) {
     int i = 0;
     for (const W3ds_Material& m : scene.materials) {

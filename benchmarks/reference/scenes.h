@@ -17,6 +17,9 @@ W3ds_Scene Scene_Corridor(int segments);
 // about `overdraw` times the screen.
 W3ds_Scene Scene_Overdraw(int overdraw, unsigned seed);
 
+// Two quads passing through each other in front of a back wall.
+W3ds_Scene Scene_Crossing();
+
 // Writes the textures of the scene's materials into directory (which must exist): the
 // first material as ".pic" with its smaller levels built by halving, the others as
 // ".atx" with stored levels, and one ".pic" with stored levels. 1, or 0 on failure.

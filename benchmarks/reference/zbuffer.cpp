@@ -13,6 +13,7 @@ void Catch(Span* span, int y, void* user) {
     ZBuffer_Frame* z = static_cast<ZBuffer_Frame*>(user);
     int32_t index = int32_t(z->spans.size());
     z->spans.push_back(*span);
+    z->rows.push_back(y);
     int x0 = span->nXStart < 0 ? 0 : span->nXStart;
     int x1 = span->nXEnd > z->nWidth ? z->nWidth : span->nXEnd;
     float* depth = &z->invz[size_t(y) * size_t(z->nWidth)];
@@ -41,6 +42,7 @@ void ZBuffer_Begin(ZBuffer_Frame* z, int width, int height) {
     z->invz.assign(size_t(width) * size_t(height), -std::numeric_limits<float>::infinity());
     z->owner.assign(size_t(width) * size_t(height), -1);
     z->spans.clear();
+    z->rows.clear();
     Raster_Set_Span_Sink(&Catch, z);
 }
 

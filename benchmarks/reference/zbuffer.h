@@ -13,6 +13,7 @@ struct ZBuffer_Frame {
     std::vector<float> invz;    // per pixel, the nearest 1/z so far
     std::vector<int32_t> owner; // per pixel, the span drawn there, or -1
     std::vector<Span> spans;    // every span the scan converters produced
+    std::vector<int> rows;      // the row of each span
 };
 
 // Clears the buffers and routes the scan converters' spans into the z-buffer.

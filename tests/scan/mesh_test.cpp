@@ -197,6 +197,14 @@ TEST_F(MeshDraw, NearPolygonsAreDroppedWhole) {
     EXPECT_FALSE(spans.empty());
 }
 
+TEST_F(MeshDraw, OverflowingProjectionIsDropped) {
+    // Inside every plane, but fProjection x overflows a float.
+    Test_Mesh m;
+    m.Add(P(-1e38f, -1e38f, 3e38f), P(-1e38f, 1e38f, 3e38f), P(1e38f, 1e38f, 3e38f));
+    Draw(m);
+    EXPECT_TRUE(spans.empty());
+}
+
 TEST_F(MeshDraw, FacesThatCannotBeDrawnAreSkipped) {
     for (int index : {-1, 1, 7}) {
         Test_Mesh m;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -117,6 +118,47 @@ TEST_F(Scene, MatchesTheZBufferReference) {
             Raster_Free();
         }
     }
+}
+
+// Whether two of the spans covering pixel (x, y) have 1/z lines that cross within half
+// a pixel of its centre.
+bool Crossing_At(const ZBuffer_Frame& z, int x, int y) {
+    std::vector<const Span*> here;
+    for (size_t i = 0; i < z.spans.size(); i++)
+        if (z.rows[i] == y && z.spans[i].nXStart <= x && x < z.spans[i].nXEnd)
+            here.push_back(&z.spans[i]);
+    for (size_t i = 0; i < here.size(); i++)
+        for (size_t j = i + 1; j < here.size(); j++) {
+            double dz = double(here[j]->fInvZDx) - here[i]->fInvZDx;
+            if (dz == 0) continue;
+            double cross = (double(here[i]->fInvZ0) - here[j]->fInvZ0) / dz;
+            if (std::fabs(cross - (x + 0.5)) <= 0.5) return true;
+        }
+    return false;
+}
+
+TEST_F(Scene, CrossingFacesDifferOnlyWhereTheyCross) {
+    Load(Scene_Crossing(), 3);
+    std::vector<uint32_t> s = Draw_SBuffer();
+    std::vector<uint32_t> want(size_t(W * H), kUntouched);
+    ZBuffer_Frame z;
+    ZBuffer_Begin(&z, W, H);
+    Scene_Draw(model);
+    ZBuffer_End(&z, want.data());
+    Save("scene_crossing.bmp", s);
+    EXPECT_EQ(Untouched(s), 0);
+    int crossing_rows = 0;
+    for (int y = 0; y < H; y++) {
+        int spans = 0;
+        for (size_t i = 0; i < z.spans.size(); i++) spans += z.rows[i] == y;
+        crossing_rows += spans >= 3;
+        for (int x = 0; x < W; x++) {
+            if (s[size_t(y * W + x)] != want[size_t(y * W + x)]) {
+                EXPECT_TRUE(Crossing_At(z, x, y)) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(crossing_rows, 50); // the quads do overlap on screen
 }
 
 TEST_F(Scene, FrameDoesNotDependOnFaceOrder) {
