@@ -104,9 +104,9 @@ static_assert(sizeof(ChunkTable) / sizeof(ChunkTable[0]) == CHUNK_KINDS);
 
 // ---- Loader state ----------------------------------------------------------------
 
-void Chunk_Begin_Load(Model* model) {
+void Chunk_Begin_Pass(Model* model, int countPass) {
     pLoadModel = model;
-    bCountPass = 1;
+    bCountPass = countPass;
     szCurName[0] = 0;
     szTrackName[0] = 0;
     nTrackMode = TRACK_OBJECT;
@@ -115,12 +115,6 @@ void Chunk_Begin_Load(Model* model) {
     nCurIndex = -1;
     nKeyIndex = 0;
     nFaceListCount = 0;
-    pCurMesh = nullptr;
-    nMeshIndex = nCameraIndex = nMaterialIndex = nLightIndex = 0;
-}
-
-void Chunk_Begin_Fill() {
-    bCountPass = 0;
     pCurMesh = nullptr;
     nMeshIndex = nCameraIndex = nMaterialIndex = nLightIndex = 0;
 }

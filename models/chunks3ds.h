@@ -3,7 +3,7 @@
 // walks a file twice: a counting pass, then a filling pass into the arrays it allocated.
 //
 // Every read is bounded by the current chunk's end and by the data; a chunk's end is
-// bounded by its parent's. The loader state below is reset at the start of every load.
+// bounded by its parent's. The loader state below is reset at the start of every pass.
 #pragma once
 
 #include "models/model.h"
@@ -54,10 +54,9 @@ extern uint16_t nFaceListCount;
 extern Mesh* pCurMesh;
 extern int nMeshIndex, nCameraIndex, nMaterialIndex, nLightIndex;
 
-// Starts a load into model: every piece of loader state is reset, counting pass.
-void Chunk_Begin_Load(Model* model);
-// Starts the filling pass: next-entry indices back to 0; the rest carries over.
-void Chunk_Begin_Fill();
+// Starts a pass of a load into model (the counting pass with countPass 1). Every piece of
+// loader state is reset, so both passes read the same bytes and no load sees another's.
+void Chunk_Begin_Pass(Model* model, int countPass);
 // Ends a load: the loader holds no pointer into the model any more.
 void Chunk_End_Load();
 

@@ -98,7 +98,7 @@ Model* Model_Load_Memory(const void* data, size_t size) {
     if (!model) return nullptr;
     Chunk_File file = {(const uint8_t*)data, size, 0, size, 0};
 
-    Chunk_Begin_Load(model);
+    Chunk_Begin_Pass(model, 1);
     int ok = Chunk_Walk(&file, size) == 1;
 
     // Arrays at their counted sizes, zeroed. A count without its array (after a failure)
@@ -115,7 +115,7 @@ Model* Model_Load_Memory(const void* data, size_t size) {
     if (!model->pLights) model->nLights = 0;
 
     if (ok) {
-        Chunk_Begin_Fill();
+        Chunk_Begin_Pass(model, 0);
         file.nPos = 0;
         file.nLimit = size;
         file.nDepth = 0;
@@ -225,10 +225,13 @@ uint64_t Position_Hash(float x, float y, float z) {
     memcpy(&b[0], &x, 4);
     memcpy(&b[1], &y, 4);
     memcpy(&b[2], &z, 4);
-    uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
-    h = (h ^ b[1]) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ b[2]) * 0x165667B19E3779F9ull;
-    return h ^ (h >> 29);
+    // Whole numbers leave the low mantissa bits zero: mix every bit into the low ones.
+    uint64_t h = ((uint64_t)b[0] << 32 | b[1]) ^ ((uint64_t)b[2] * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
 // The slot holding the group at the position, or the empty slot where it would go.
