@@ -1,4 +1,5 @@
-// The image record and its readers.
+// The image record, its readers (BMP, JPEG, TGA), the BMP writer and the image
+// operations.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +10,51 @@ struct Image {
     int nHeight;
 };
 
+// Most pixels a reader decodes: far above any screen, low enough that a hostile header
+// cannot make a reader allocate gigabytes.
+constexpr int64_t IMAGE_MAX_PIXELS = int64_t(1) << 26;
+
+// A new image of width x height pixels, all 0; null when a side is not positive, the
+// size is above IMAGE_MAX_PIXELS or memory runs out. Images are made with malloc.
+Image* Image_Create(int width, int height);
+// Frees the pixels and then the record; null is fine.
+void Image_Free(Image* image);
+
+// A file beginning with "BM" is read as a 24-bit uncompressed BMP (0x00RRGGBB), any
+// other file as JPEG (red and blue exchanged). Null on failure.
 Image* Image_Load(const char* name);
+// Red and blue exchanged: blue in bits 16..23, red in bits 0..7.
+Image* Image_Load_JPEG(const char* name);
+// 1 when written, 0 on failure.
 int Image_Save_BMP(const char* name, const Image* image);
+
+// The decoded JPEG handed from JPEG_Load to Image_Load_JPEG.
+struct JPEG_Buffer {
+    int nComponents; // bytes per pixel in pData
+    int nWidth;
+    int nHeight;
+    unsigned char* pData; // rows top first, nComponents bytes a pixel
+};
+
+struct jpeg_decompress_struct;
+// 4 bytes a pixel (byte 0 blue, byte 2 red), or null. Free pData and then the record.
+JPEG_Buffer* JPEG_Load(const char* name);
+// Decodes the whole image of a decompressor whose source is set into buffer. Errors
+// go to the decompressor's error manager.
+void JPEG_Decode(jpeg_decompress_struct* cinfo, JPEG_Buffer* buffer);
+
+// Types 1, 2, 3 and their run-length forms 9, 10, 11; red and blue exchanged (a 32-bit
+// file keeps its alpha in the top byte). Null on failure.
+Image* TGA_Load(const char* name);
+
+// Exchanges bits 0..7 and 16..23 of every pixel and clears the top byte.
+void Image_Swap_RB(Image* image);
+// The image scaled to w x h: the source itself when it has that size already; else a
+// new image, and the source is freed. Null (the source untouched) when the result
+// cannot be made or the source is under 2 pixels wide or high.
+Image* Image_Resize(Image* source, int w, int h);
+// Blends the width x height rectangle at (sx, sy) of image into the frame at (x, y) by
+// the low byte of the mask pixel at the same place; the frame is Screen.nWidth x
+// Screen.nHeight pixels. The rectangle is clipped to the image, the mask and the frame.
+void Image_Blend_Masked(uint32_t* frame, int x, int y, const Image* image, const Image* mask,
+                        int sx, int sy, int width, int height);

@@ -335,6 +335,11 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
     int remaining = line->nUsed - 1; // live spans right of x that were there before the call
     for (;;) {
         const int ns = n->nXStart, ne = n->nXEnd;
+        // The spans wholly left of N, in a tight loop.
+        while (ns >= x->nXEnd && remaining > 0) {
+            x = x->pNext;
+            remaining--;
+        }
         const int os = x->nXStart, oe = x->nXEnd;
         Span* next = remaining > 0 ? x->pNext : nullptr;
         Span* tail = x; // the rightmost live node once this step is done

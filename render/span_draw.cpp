@@ -49,15 +49,22 @@ inline int Texel_Index(const Span_State& s, uint32_t u, uint32_t v) {
     return (((int32_t)v >> s.nShiftV) & s.nMaskV) + (((int32_t)u >> 16) & s.nMaskU);
 }
 
-inline uint32_t Light_RGB(uint32_t c, uint32_t r, uint32_t g, uint32_t b) {
-    const uint32_t lr = (r >> 16) & 255, lg = (g >> 16) & 255, lb = (b >> 16) & 255;
-    return ((((c >> 16) & 255) * lr >> 8) << 16) | ((((c >> 8) & 255) * lg >> 8) << 8) |
-           ((c & 255) * lb >> 8);
+// Light level of an 8.16 light: bits 16 to 23. The drivers saturate their lights to
+// 0..0x00FFFFFF, so their loops skip the mask; the loops offered to other callers
+// (Any = true) take any value.
+template <bool Any> inline uint32_t Light_Level(uint32_t l) {
+    return Any ? (l >> 16) & 255 : l >> 16;
 }
 
-// One multiply lights red and blue together: 255 x 255 fits in 16 bits.
-inline uint32_t Light_Mono(uint32_t c, uint32_t l) {
-    const uint32_t L = (l >> 16) & 255;
+// Each channel times its light, >> 8: 255 x 255 fits in 16 bits, so a channel can be
+// multiplied in place and masked.
+inline uint32_t Light_RGB(uint32_t c, uint32_t lr, uint32_t lg, uint32_t lb) {
+    return ((((c & 0xFF0000) * lr) >> 8) & 0xFF0000) | ((((c & 0xFF00) * lg) >> 8) & 0xFF00) |
+           (((c & 255) * lb) >> 8);
+}
+
+// One multiply lights red and blue together.
+inline uint32_t Light_Mono(uint32_t c, uint32_t L) {
     return ((((c & 0xFF00FF) * L) >> 8) & 0xFF00FF) | ((((c & 0xFF00) * L) >> 8) & 0xFF00);
 }
 
@@ -77,19 +84,26 @@ inline uint32_t Offset_Point(const Span_State& st, uint32_t s, uint32_t t) {
     return (uint32_t)st.pOffsetMap[((t >> 8) & 0xFF00) | ((s >> 16) & 255)];
 }
 
-inline uint32_t Offset_Part(int e, int w) {
-    const uint32_t lo = (uint32_t)e & 127, hi = ((uint32_t)e >> 7) & 127;
-    return (((hi * w) >> 4) & 127) * 128 + (((lo * w) >> 4) & 127);
+// The two 7-bit halves of a map entry (bits 0-6 and 7-13) moved 16 bits apart, so that
+// one multiply weights both: each product stays below 2^11.
+inline uint32_t Offset_Halves(int e) {
+    return (((uint32_t)e & 0x3F80u) << 9) | ((uint32_t)e & 127u);
 }
 
+// Sum of (((hi x w) >> 4) & 127) x 128 + (((lo x w) >> 4) & 127) over the four cells.
 inline uint32_t Offset_Bilinear(const Span_State& st, uint32_t s, uint32_t t) {
     const int cell = (int)(((t >> 8) & 0xFF00) | ((s >> 16) & 255));
     const int f = ((s >> 12) & 15) + (((t >> 12) & 15) << 4);
     const int* map = st.pOffsetMap;
-    return Offset_Part(map[cell], FilterTable[0][f]) +
-           Offset_Part(map[(cell + 1) & 65535], FilterTable[1][f]) +
-           Offset_Part(map[(cell + 256) & 65535], FilterTable[2][f]) +
-           Offset_Part(map[(cell + 257) & 65535], FilterTable[3][f]);
+    const uint32_t sum =
+        (((Offset_Halves(map[cell]) * (uint32_t)FilterTable[0][f]) >> 4) & 0x007F007Fu) +
+        (((Offset_Halves(map[(cell + 1) & 65535]) * (uint32_t)FilterTable[1][f]) >> 4) &
+         0x007F007Fu) +
+        (((Offset_Halves(map[(cell + 256) & 65535]) * (uint32_t)FilterTable[2][f]) >> 4) &
+         0x007F007Fu) +
+        (((Offset_Halves(map[(cell + 257) & 65535]) * (uint32_t)FilterTable[3][f]) >> 4) &
+         0x007F007Fu);
+    return (sum >> 16) * 128 + (sum & 0xFFFFu);
 }
 
 // The loops. Values and steps come as arrays in the order of their driver: RGB u, v, r,
@@ -98,13 +112,14 @@ struct Loop_Point_RGB {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 2;
     static constexpr int LIGHTS = 3;
+    template <bool Any = false>
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
         const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
         do {
             const uint32_t c = s.pPalette[s.pTexels[Texel_Index(s, u, v)]].entry[15];
-            *p++ = Light_RGB(c, r, g, b);
+            *p++ = Light_RGB(c, Light_Level<Any>(r), Light_Level<Any>(g), Light_Level<Any>(b));
             u += du, v += dv, r += dr, g += dg, b += db;
         } while (p < end);
     }
@@ -114,12 +129,14 @@ struct Loop_Bilinear_RGB {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 2;
     static constexpr int LIGHTS = 3;
+    template <bool Any = false>
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
         const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
         do {
-            *p++ = Light_RGB(Bilinear(s, Texel_Index(s, u, v), u, v), r, g, b);
+            *p++ = Light_RGB(Bilinear(s, Texel_Index(s, u, v), u, v), Light_Level<Any>(r),
+                             Light_Level<Any>(g), Light_Level<Any>(b));
             u += du, v += dv, r += dr, g += dg, b += db;
         } while (p < end);
     }
@@ -129,6 +146,7 @@ struct Loop_Point_Bump {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 4;
     static constexpr int LIGHTS = 1;
+    template <bool Any = false>
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State st = State;
         uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
@@ -136,7 +154,7 @@ struct Loop_Point_Bump {
         do {
             const uint32_t i =
                 (Offset_Point(st, s, t) + (uint32_t)Texel_Index(st, u, v)) & (uint32_t)st.nMaskSize;
-            *p++ = Light_Mono(st.pPalette[st.pTexels[i]].entry[15], l);
+            *p++ = Light_Mono(st.pPalette[st.pTexels[i]].entry[15], Light_Level<Any>(l));
             u += du, v += dv, s += ds, t += dt, l += dl;
         } while (p < end);
     }
@@ -146,6 +164,7 @@ struct Loop_Bilinear_Bump {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 4;
     static constexpr int LIGHTS = 1;
+    template <bool Any = false>
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State st = State;
         uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
@@ -153,37 +172,34 @@ struct Loop_Bilinear_Bump {
         do {
             const int i = (int)((Offset_Bilinear(st, s, t) + (uint32_t)Texel_Index(st, u, v)) &
                                 (uint32_t)st.nMaskSize);
-            *p++ = Light_Mono(Bilinear(st, i, u, v), l);
+            *p++ = Light_Mono(Bilinear(st, i, u, v), Light_Level<Any>(l));
             u += du, v += dv, s += ds, t += dt, l += dl;
         } while (p < end);
     }
 };
 
 struct Loop_Point_Mono {
-    static constexpr int N = 3;
-    static constexpr int LIGHT0 = 2;
-    static constexpr int LIGHTS = 1;
+    template <bool Any = false>
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], l = a[2];
         const uint32_t du = d[0], dv = d[1], dl = d[2];
         do {
-            *p++ = Light_Mono(s.pPalette[s.pTexels[Texel_Index(s, u, v)]].entry[15], l);
+            *p++ = Light_Mono(s.pPalette[s.pTexels[Texel_Index(s, u, v)]].entry[15],
+                              Light_Level<Any>(l));
             u += du, v += dv, l += dl;
         } while (p < end);
     }
 };
 
 struct Loop_Bilinear_Mono {
-    static constexpr int N = 3;
-    static constexpr int LIGHT0 = 2;
-    static constexpr int LIGHTS = 1;
+    template <bool Any = false>
     static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], l = a[2];
         const uint32_t du = d[0], dv = d[1], dl = d[2];
         do {
-            *p++ = Light_Mono(Bilinear(s, Texel_Index(s, u, v), u, v), l);
+            *p++ = Light_Mono(Bilinear(s, Texel_Index(s, u, v), u, v), Light_Level<Any>(l));
             u += du, v += dv, l += dl;
         } while (p < end);
     }
@@ -266,8 +282,9 @@ void Span_Draw(const Span* span, uint32_t* row) {
     if (!material) return;
     const Texture* texture = material->pTexture;
     const int level = span->nMipLevel;
-    if (!texture || !texture->pCurFrame || !texture->pPalette || level < 0 ||
-        level >= texture->nLevels)
+    if (!texture || !texture->pCurFrame || !texture->pCurFrame->pLevels || !texture->pPalette ||
+        !texture->pMipMaskU || !texture->pMipMaskV || !texture->pMipMaskSize ||
+        !texture->pMipShiftV || level < 0 || level >= texture->nLevels)
         return;
     const uint16_t* texels = texture->pCurFrame->pLevels[level];
     if (!texels) return;
@@ -321,14 +338,14 @@ void Span_Loop_Point_RGB(int u, int v, int r, int g, int b, int du, int dv, int 
                          uint32_t* first, uint32_t* end) {
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
-    Loop_Point_RGB::Run(a, d, first, end);
+    Loop_Point_RGB::Run<true>(a, d, first, end);
 }
 
 void Span_Loop_Bilinear_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg,
                             int db, uint32_t* first, uint32_t* end) {
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
-    Loop_Bilinear_RGB::Run(a, d, first, end);
+    Loop_Bilinear_RGB::Run<true>(a, d, first, end);
 }
 
 void Span_Loop_Point_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
@@ -336,7 +353,7 @@ void Span_Loop_Point_Bump(int u, int v, int s, int t, int light, int du, int dv,
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
                            (uint32_t)dlight};
-    Loop_Point_Bump::Run(a, d, first, end);
+    Loop_Point_Bump::Run<true>(a, d, first, end);
 }
 
 void Span_Loop_Bilinear_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
@@ -344,19 +361,19 @@ void Span_Loop_Bilinear_Bump(int u, int v, int s, int t, int light, int du, int 
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
                            (uint32_t)dlight};
-    Loop_Bilinear_Bump::Run(a, d, first, end);
+    Loop_Bilinear_Bump::Run<true>(a, d, first, end);
 }
 
 void Span_Loop_Point_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                           uint32_t* end) {
     const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
     const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
-    Loop_Point_Mono::Run(a, d, first, end);
+    Loop_Point_Mono::Run<true>(a, d, first, end);
 }
 
 void Span_Loop_Bilinear_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                              uint32_t* end) {
     const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
     const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
-    Loop_Bilinear_Mono::Run(a, d, first, end);
+    Loop_Bilinear_Mono::Run<true>(a, d, first, end);
 }
