@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -55,6 +55,13 @@ std::vector<Final_Span> Final_Spans(int height) {
 
 void Draw_Floor(const std::vector<Final_Span>& spans, uint32_t* frame, int width) {
     for (const Final_Span& s : spans) Span_Draw(&s.span, frame + size_t(s.y) * size_t(width));
+}
+
+// Processor time of this thread: the machine may be shared while the figures are taken.
+double Thread_Seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 double Seconds_Per_Frame(const std::vector<Final_Span>& spans, uint32_t* frame, int width) {
@@ -104,7 +111,7 @@ void BM_Scene(benchmark::State& state) {
     double floor = Seconds_Per_Frame(final_spans, frame.data(), width);
 
     ZBuffer_Frame z;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = Thread_Seconds();
     for (auto _ : state) {
         switch (mode) {
         case kSBuffer:
@@ -123,9 +130,7 @@ void BM_Scene(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    double per_frame =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-        double(state.iterations());
+    double per_frame = (Thread_Seconds() - t0) / double(state.iterations());
     state.counters["ms_frame"] = per_frame * 1e3;
     state.counters["x_floor"] = per_frame / floor;
     state.counters["spans_in"] = double(inserted);
