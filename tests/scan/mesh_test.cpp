@@ -186,6 +186,19 @@ TEST_F(MeshDraw, VertexOnThePlaneIsKeptWhenEnteringFromOutside) {
     EXPECT_FLOAT_EQ(x.fS, 20);
 }
 
+TEST_F(MeshDraw, ClippingStaysWithinItsSlots) {
+    // A heptagon with one corner past the plane would come out with eight corners.
+    Clip_Polygon p{};
+    for (int i = 0; i < CLIP_POLYGON_MAX; i++) {
+        float a = float(i) * 6.2831853f / CLIP_POLYGON_MAX;
+        p.Vertices[p.nVertices++] = P(10 * std::cos(a), 10 * std::sin(a), 10);
+    }
+    Plane cut{-1, 0, 0, 9}; // inside where x < 9: only corner 0 (x = 10) is outside
+    Clip_Polygon out;
+    Clip_Polygon_Plane(&out, &p, &cut);
+    EXPECT_EQ(out.nVertices, CLIP_POLYGON_MAX);
+}
+
 TEST_F(MeshDraw, NearPolygonsAreDroppedWhole) {
     Test_Mesh m;
     m.Add(P(0, 0, 0.05f), P(-5, 5, 10), P(5, 5, 10));
