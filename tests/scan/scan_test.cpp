@@ -74,7 +74,7 @@ TEST_F(Scan, ValuesAtXZeroArePerspectiveCorrect) {
 TEST_F(Scan, SharedEdgesCoverEveryPixelOnce) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> coord(-6.0f, 70.0f);
-    for (int round = 0; round < 200; round++) {
+    for (int round = 0; round < 500; round++) {
         // A convex quad a, b, c, d (counter-clockwise), split along a-c.
         float cx = coord(rng) * 0.5f + 8, cy = coord(rng) * 0.4f + 4;
         float r = 4 + coord(rng) * 0.4f;
@@ -97,11 +97,8 @@ TEST_F(Scan, SharedEdgesCoverEveryPixelOnce) {
         int max = 0;
         for (int c : got) max = std::max(max, c);
         ASSERT_LE(max, 1) << "round " << round;
-        // The quad's own scan and the two halves agree but for pixels the shared
-        // diagonal's rounding gives to one side (none here would be a gap).
-        int differ = 0;
-        for (size_t i = 0; i < got.size(); i++) differ += got[i] != want[i];
-        EXPECT_LE(differ, 2) << "round " << round;
+        // Together the halves cover exactly the pixels of the whole quad.
+        EXPECT_EQ(got, want) << "round " << round;
     }
 }
 
