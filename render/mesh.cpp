@@ -1,1 +1,158 @@
-// Filled in by its issue.
+#include "render/mesh.h"
+
+#include <cmath>
+
+namespace {
+
+float Distance(const Vertex& v, const Plane& p) {
+    return p.fNX * v.fX + p.fNY * v.fY + p.fNZ * v.fZ + p.fD;
+}
+
+enum Verdict { kKeep, kReject, kClip };
+
+Verdict Classify(const Face* face, const Plane& plane) {
+    int in_or_on = 0, out_or_on = 0;
+    for (int k = 0; k < 3; k++) {
+        float d = Distance(*face->pVertex[k], plane);
+        if (d >= 0) in_or_on++;
+        if (d <= 0) out_or_on++;
+    }
+    if (in_or_on == 3) return kKeep;
+    if (out_or_on == 3) return kReject;
+    return kClip;
+}
+
+void Append(Clip_Polygon* out, const Vertex& v) {
+    // Rounding could in principle add more than one vertex per plane: never write past
+    // the polygon's slots.
+    if (out->nVertices < CLIP_POLYGON_MAX) out->Vertices[out->nVertices++] = v;
+}
+
+} // namespace
+
+Vertex* Clip_Edge_Vertex(Vertex* out, const Vertex* a, const Vertex* b, const Plane* plane) {
+    float da = Distance(*a, *plane);
+    float db = Distance(*b, *plane);
+    float t = da / (da - db);
+    static constexpr float Vertex::*kFields[10] = {
+        &Vertex::fX, &Vertex::fY, &Vertex::fZ, &Vertex::fU, &Vertex::fV,
+        &Vertex::fR, &Vertex::fG, &Vertex::fB, &Vertex::fS, &Vertex::fT};
+    for (auto f : kFields) out->*f = a->*f + t * (b->*f - a->*f);
+    return out;
+}
+
+void Clip_Polygon_Plane(Clip_Polygon* out, const Clip_Polygon* polygon, const Plane* plane) {
+    out->nVertices = 0;
+    int n = polygon->nVertices;
+    if (n <= 0) return;
+    const Vertex* prev = &polygon->Vertices[n - 1];
+    float dp = Distance(*prev, *plane);
+    for (int i = 0; i < n; i++) {
+        const Vertex* cur = &polygon->Vertices[i];
+        float dc = Distance(*cur, *plane);
+        // A vertex on the plane is kept whichever side the polygon comes from; a crossing
+        // is added only where the edge goes strictly from one side to the other.
+        if ((dc > 0 && dp < 0) || (dc < 0 && dp > 0)) {
+            Vertex v = *cur;
+            Append(out, *Clip_Edge_Vertex(&v, prev, cur, plane));
+        }
+        if (dc >= 0) Append(out, *cur);
+        prev = cur;
+        dp = dc;
+    }
+}
+
+void Clip_Triangle(Clip_Polygon* out, const Face* face, const Plane* planes) {
+    Verdict verdict[4];
+    bool all_keep = true;
+    for (int p = 0; p < 4; p++) {
+        verdict[p] = Classify(face, planes[p]);
+        if (verdict[p] == kReject) {
+            out->nVertices = 0;
+            return;
+        }
+        if (verdict[p] != kKeep) all_keep = false;
+    }
+    out->nVertices = 3;
+    for (int k = 0; k < 3; k++) out->Vertices[k] = *face->pVertex[k];
+    if (all_keep) return;
+    Clip_Polygon scratch;
+    for (int p = 0; p < 4; p++) {
+        if (verdict[p] != kClip) continue;
+        Clip_Polygon_Plane(&scratch, out, &planes[p]);
+        *out = scratch;
+    }
+}
+
+void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, const Mesh* mesh,
+                      Material* materials, int material_count) {
+    if (!bRasterReady || !mesh || !mesh_matrix || !camera_matrix) return;
+    Vertex* corner[3] = {ClipFace.pVertex[0], ClipFace.pVertex[1], ClipFace.pVertex[2]};
+    if (!corner[0] || !corner[1] || !corner[2]) return;
+
+    // Object space to camera space, and the eye in object space.
+    Matrix inv_camera, m, inv_m;
+    Matrix_Identity(&inv_camera);
+    Matrix_Identity(&inv_m);
+    if (!Matrix_Inverse(camera_matrix, &inv_camera)) return;
+    Matrix_Multiply(&inv_camera, mesh_matrix, &m);
+    if (!Matrix_Inverse(&m, &inv_m)) return;
+    const float* M = m.m;
+    float cx = inv_m.m[12], cy = inv_m.m[13], cz = inv_m.m[14];
+    float half_w = float(nRasterWidth >> 1), half_h = float(nRasterHeight >> 1);
+
+    Clip_Polygon polygon;
+    for (int f = 0; f < mesh->nFaces; f++) {
+        const Face& face = mesh->pFaces[f];
+        // Faces with the eye more than 0.5 in front of their plane are turned away (a
+        // plane that is not a number is drawn).
+        if (face.fNX * cx + face.fNY * cy + face.fNZ * cz + face.fD > 0.5f) continue;
+        if (face.nMaterial < 0 || face.nMaterial >= material_count) continue;
+        Material* material = &materials[face.nMaterial];
+        if (!material->pTexture) continue;
+        bool offset_mapped = material->nType == 3;
+
+        for (int k = 0; k < 3; k++) {
+            const Vertex& v = *face.pVertex[k];
+            Vertex& c = *corner[k];
+            c.fX = v.fX * M[0] + v.fY * M[4] + v.fZ * M[8] + M[12];
+            c.fY = v.fX * M[1] + v.fY * M[5] + v.fZ * M[9] + M[13];
+            c.fZ = v.fX * M[2] + v.fY * M[6] + v.fZ * M[10] + M[14];
+            if (offset_mapped) {
+                // The camera-space normal, not renormalised, from -1..1 to 0..1.
+                c.fU = (v.fNX * M[0] + v.fNY * M[4] + v.fNZ * M[8] + 1) * 0.5f;
+                c.fV = (v.fNX * M[1] + v.fNY * M[5] + v.fNZ * M[9] + 1) * 0.5f;
+                c.fS = v.fU * 256;
+                c.fT = v.fV * 256;
+            } else {
+                c.fU = v.fU;
+                c.fV = v.fV;
+            }
+            c.fR = v.fR;
+            c.fG = v.fG;
+            c.fB = v.fB;
+        }
+
+        Clip_Triangle(&polygon, &ClipFace, Frustum);
+        if (polygon.nVertices == 0) continue;
+        // No near plane: a polygon that comes nearer than 0.1 is dropped whole.
+        for (int i = 0; i < polygon.nVertices; i++) {
+            Vertex& v = polygon.Vertices[i];
+            if (!(v.fZ >= 0.1f)) {
+                polygon.nVertices = 0;
+                break;
+            }
+            v.fX = fProjection * v.fX / v.fZ + half_w;
+            v.fY = fProjection * v.fY / v.fZ + half_h;
+            if (!std::isfinite(v.fX) || !std::isfinite(v.fY)) {
+                polygon.nVertices = 0;
+                break;
+            }
+        }
+        if (polygon.nVertices == 0) continue;
+        if (offset_mapped)
+            Raster_Scan_Polygon_Bump(&polygon, material);
+        else
+            Raster_Scan_Polygon(&polygon, material);
+    }
+}

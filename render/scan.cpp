@@ -1,1 +1,417 @@
-// Filled in by its issue.
+#include "render/scan.h"
+
+#include "images/texture.h"
+#include "render/raster.h"
+#include "render/sbuffer.h"
+#include "render/scan_testing.h"
+#include "render/span.h"
+
+#include <cmath>
+#include <cstdint>
+
+Scan_Edge_Chain LeftEdges, RightEdges;
+
+namespace {
+
+Span_Sink sink = nullptr;
+void* sink_user = nullptr;
+
+// 16.16 value of a float, truncated toward zero; out-of-range values wrap modulo 2^32
+// (exact for texel addressing) and non-finite ones give 0.
+int To_Fix(double v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
+    return int(uint32_t(uint64_t(int64_t(v))));
+}
+
+// Vertices beyond this are never produced by clipping; they would only overflow the
+// integer rows and x values.
+constexpr float kCoordLimit = 1 << 20;
+
+struct Gradients {
+    float dx, dy, at0;
+};
+Gradients gU, gV, gS, gT, gQ, gL, gR, gG, gB;
+
+// The six carried values of an edge and their steps, in the order r, g, b, 1, u, v.
+constexpr float Scan_Edge::*kValue[6] = {&Scan_Edge::fRZ,   &Scan_Edge::fGZ, &Scan_Edge::fBZ,
+                                         &Scan_Edge::fInvZ, &Scan_Edge::fUZ, &Scan_Edge::fVZ};
+constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep,
+                                        &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
+                                        &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
+
+// Running values of one edge during the row walk.
+struct Edge_Walk {
+    uint32_t x; // 16.16, stepped modulo 2^32
+    uint32_t dx;
+    int count;
+    float v[6], step[6]; // r/z, g/z, b/z, 1/z, u/z, v/z
+
+    void Load(const Scan_Edge* e) {
+        x = uint32_t(e->nX16);
+        dx = uint32_t(e->nDX16);
+        count = e->nCount;
+        for (int i = 0; i < 6; i++) v[i] = e->*kValue[i], step[i] = e->*kStep[i];
+    }
+    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
+    void Step() {
+        for (int i = 0; i < 6; i++) v[i] += step[i];
+    }
+};
+
+enum { kR, kG, kB, kInvZ, kU, kV };
+
+void Emit(Span* span, int y) {
+    if (sink)
+        sink(span, y, sink_user);
+    else
+        SBuffer_Add_Span(span, &pSBuffer[y]);
+}
+
+// The row walk shared by both paths: `row` fills and emits the span of one scanline
+// from the two running edges. It stops when either chain runs out of edges.
+template <typename Row> void Walk_Rows(Row row) {
+    Scan_Edge_Chain& L = LeftEdges;
+    Scan_Edge_Chain& R = RightEdges;
+    Edge_Walk left, right;
+    left.Load(L.pCurrent);
+    right.Load(R.pCurrent);
+    int left_edges = L.nCount;
+    int right_edges = R.nCount;
+    int y = L.pCurrent->nFirstY;
+    for (;;) {
+        int xl = left.X(), xr = right.X();
+        if (xr - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, y);
+        y++;
+        left.Step();
+        right.Step();
+        if (--right.count == 0) {
+            if (--right_edges == 0) break;
+            R.pCurrent++;
+            right.Load(R.pCurrent);
+        } else {
+            right.x += right.dx;
+        }
+        if (--left.count == 0) {
+            if (--left_edges == 0) break;
+            L.pCurrent++;
+            left.Load(L.pCurrent);
+        } else {
+            left.x += left.dx;
+        }
+    }
+}
+
+bool Drawable(const Material* material) {
+    const Texture* t = material ? material->pTexture : nullptr;
+    return t && t->nLevels >= 1 && t->pCurFrame;
+}
+
+// Determinant of the screen triangle (a, b, c).
+float Screen_Det(const Vertex& a, const Vertex& b, const Vertex& c) {
+    return (b.fX - a.fX) * (c.fY - a.fY) - (c.fX - a.fX) * (b.fY - a.fY);
+}
+
+Gradients Fit(float a0, float a1, float a2, const Vertex& p0, const Vertex& p1, const Vertex& p2,
+              float d) {
+    Gradients g;
+    g.dx = ((a1 - a0) * (p2.fY - p0.fY) - (a2 - a0) * (p1.fY - p0.fY)) / d;
+    g.dy = ((a2 - a0) * (p1.fX - p0.fX) - (a1 - a0) * (p2.fX - p0.fX)) / d;
+    g.at0 = a0 - p0.fX * g.dx - p0.fY * g.dy;
+    return g;
+}
+
+// The three vertices the gradients are fitted to: 0, 1, 2, or when those are
+// collinear on the screen, the triple of largest area (the quantities are planar, so
+// any triple with area gives the same plane). False when no triple has area.
+bool Fit_Triple(const Clip_Polygon* p, int out[3], float* det) {
+    out[0] = 0, out[1] = 1, out[2] = 2;
+    *det = Screen_Det(p->Vertices[0], p->Vertices[1], p->Vertices[2]);
+    if (*det != 0 && !std::isnan(*det)) return true;
+    float best = 0;
+    int n = p->nVertices;
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            for (int k = j + 1; k < n; k++) {
+                float d = Screen_Det(p->Vertices[i], p->Vertices[j], p->Vertices[k]);
+                if (std::fabs(d) > std::fabs(best)) {
+                    best = d;
+                    out[0] = i, out[1] = j, out[2] = k;
+                }
+            }
+    *det = best;
+    return best != 0;
+}
+
+} // namespace
+
+void Raster_Set_Span_Sink(Span_Sink s, void* user) {
+    sink = s;
+    sink_user = user;
+}
+
+int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Edge* edge) {
+    const Vertex& a = polygon->Vertices[upper];
+    const Vertex& b = polygon->Vertices[lower];
+    float y0 = std::ceil(a.fY);
+    float rows = std::ceil(b.fY) - y0;
+    // Rounding can make a chain run upwards for a moment: such an edge covers no row.
+    if (!(rows >= 1.0f && rows < 2 * kCoordLimit) || !(std::fabs(y0) < kCoordLimit)) return 0;
+    int count = int(rows);
+    float h = b.fY - a.fY;
+    float prestep = y0 - a.fY;
+    float dxdy = (b.fX - a.fX) / h;
+    float qa[6] = {a.fR, a.fG, a.fB, 1.0f, a.fU, a.fV};
+    float qb[6] = {b.fR, b.fG, b.fB, 1.0f, b.fU, b.fV};
+    for (int i = 0; i < 6; i++) {
+        float start = qa[i] / a.fZ;
+        float step = (qb[i] / b.fZ - start) / h;
+        edge->*kValue[i] = start + prestep * step;
+        edge->*kStep[i] = step;
+    }
+    edge->nX16 = To_Fix((a.fX + prestep * dxdy) * 65536.0f);
+    edge->nDX16 = To_Fix(dxdy * 65536.0f);
+    edge->nFirstY = int(y0);
+    edge->nCount = count;
+    return 1;
+}
+
+int Raster_Build_Edge_Chains(const Clip_Polygon* polygon) {
+    LeftEdges.nCount = 0;
+    RightEdges.nCount = 0;
+    int n = polygon->nVertices;
+    if (n < 3 || n > CLIP_POLYGON_MAX) return 0;
+    int top = 0, bottom = 0;
+    float min_y = 65536.0f, max_y = -65536.0f;
+    for (int i = 0; i < n; i++) {
+        const Vertex& v = polygon->Vertices[i];
+        if (!(std::fabs(v.fX) < kCoordLimit && std::fabs(v.fY) < kCoordLimit)) return 0;
+        if (v.fY < min_y) min_y = v.fY, top = i;
+        if (v.fY > max_y) max_y = v.fY, bottom = i;
+    }
+    if (std::ceil(min_y) > std::ceil(max_y) - 1) return 0;
+
+    for (int i = top; i != bottom;) {
+        int next = i + 1 < n ? i + 1 : 0;
+        if (Raster_Setup_Edge(polygon, i, next, &LeftEdges.Edges[LeftEdges.nCount]))
+            LeftEdges.nCount++;
+        i = next;
+    }
+    for (int i = bottom; i != top;) {
+        int next = i + 1 < n ? i + 1 : 0;
+        Scan_Edge* slot = &RightEdges.Edges[n - 1 - RightEdges.nCount];
+        if (Raster_Setup_Edge(polygon, next, i, slot)) RightEdges.nCount++;
+        i = next;
+    }
+    if (LeftEdges.nCount == 0 || RightEdges.nCount == 0) return 0;
+    LeftEdges.pCurrent = &LeftEdges.Edges[0];
+    RightEdges.pCurrent = &RightEdges.Edges[n - RightEdges.nCount];
+    return 1;
+}
+
+int Raster_Select_Mip_Level(const Clip_Polygon* polygon, const Material* material) {
+    const Texture* t = material ? material->pTexture : nullptr;
+    if (!t) return 0;
+    double w = t->nWidth, h = t->nHeight;
+    double texel = 0, screen = 0;
+    int n = polygon->nVertices;
+    for (int i = 0, p = n - 1; i < n; p = i, i++) {
+        const Vertex& a = polygon->Vertices[p];
+        const Vertex& b = polygon->Vertices[i];
+        texel += (w * a.fU) * (h * b.fV) - (w * b.fU) * (h * a.fV);
+        screen += double(a.fX) * b.fY - double(b.fX) * a.fY;
+    }
+    double a = std::sqrt(std::fabs(texel / screen));
+    int level = 0;
+    for (double limit = 2; level < 9 && a > limit; limit *= 2) level++;
+    return level;
+}
+
+int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
+    if (!Drawable(material) || !Raster_Build_Edge_Chains(polygon)) return 0;
+    const Texture* t = material->pTexture;
+    int level = bMipMapping == 1 ? Raster_Select_Mip_Level(polygon, material) : 0;
+    if (level >= t->nLevels) level = t->nLevels - 1;
+    float wl = float(t->nWidth >> level), hl = float(t->nHeight >> level);
+
+    Span span{};
+    span.nMipLevel = level;
+    span.pMaterial = material;
+    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int y) {
+        float width = float(xr - xl);
+        float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
+        float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
+        float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
+        float gr = (r.v[kR] - l.v[kR]) / width;
+        float gg = (r.v[kG] - l.v[kG]) / width;
+        float gb = (r.v[kB] - l.v[kB]) / width;
+        span.fInvZDx = gi;
+        span.fUZDx = gu;
+        span.fVZDx = gv;
+        span.fRZDx = gr;
+        span.fGZDx = gg;
+        span.fBZDx = gb;
+        span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
+        span.fUZ0 = l.v[kU] * wl - float(xl) * gu;
+        span.fVZ0 = l.v[kV] * hl - float(xl) * gv;
+        span.fRZ0 = l.v[kR] - float(xl) * gr;
+        span.fGZ0 = l.v[kG] - float(xl) * gg;
+        span.fBZ0 = l.v[kB] - float(xl) * gb;
+        span.nXStart = xl;
+        span.nXEnd = xr;
+        Emit(&span, y);
+    });
+    return 1;
+}
+
+int Grad_Setup(const Clip_Polygon* polygon, float width, float height) {
+    if (polygon->nVertices < 3) return 0;
+    int k[3];
+    float d;
+    if (!Fit_Triple(polygon, k, &d)) return 0;
+    const Vertex& p0 = polygon->Vertices[k[0]];
+    const Vertex& p1 = polygon->Vertices[k[1]];
+    const Vertex& p2 = polygon->Vertices[k[2]];
+    float q[3], u[3], v[3], s[3], t[3], l[3];
+    const Vertex* p[3] = {&p0, &p1, &p2};
+    for (int i = 0; i < 3; i++) {
+        q[i] = 1.0f / p[i]->fZ;
+        u[i] = width * p[i]->fU * q[i];
+        v[i] = height * p[i]->fV * q[i];
+        s[i] = p[i]->fS * q[i];
+        t[i] = p[i]->fT * q[i];
+        l[i] = p[i]->fR * q[i];
+    }
+    gU = Fit(u[0], u[1], u[2], p0, p1, p2, d);
+    gV = Fit(v[0], v[1], v[2], p0, p1, p2, d);
+    gS = Fit(s[0], s[1], s[2], p0, p1, p2, d);
+    gT = Fit(t[0], t[1], t[2], p0, p1, p2, d);
+    gQ = Fit(q[0], q[1], q[2], p0, p1, p2, d);
+    gL = Fit(l[0], l[1], l[2], p0, p1, p2, d);
+    return 1;
+}
+
+int Grad_Setup_RGB(const Clip_Polygon* polygon, float width, float height) {
+    if (polygon->nVertices < 3) return 0;
+    int k[3];
+    float d;
+    if (!Fit_Triple(polygon, k, &d)) return 0;
+    const Vertex& p0 = polygon->Vertices[k[0]];
+    const Vertex& p1 = polygon->Vertices[k[1]];
+    const Vertex& p2 = polygon->Vertices[k[2]];
+    float q[3], u[3], v[3], r[3], g[3], b[3];
+    const Vertex* p[3] = {&p0, &p1, &p2};
+    for (int i = 0; i < 3; i++) {
+        q[i] = 1.0f / p[i]->fZ;
+        u[i] = width * p[i]->fU * q[i];
+        v[i] = height * p[i]->fV * q[i];
+        r[i] = p[i]->fR * q[i];
+        g[i] = p[i]->fG * q[i];
+        b[i] = p[i]->fB * q[i];
+    }
+    gU = Fit(u[0], u[1], u[2], p0, p1, p2, d);
+    gV = Fit(v[0], v[1], v[2], p0, p1, p2, d);
+    gQ = Fit(q[0], q[1], q[2], p0, p1, p2, d);
+    gR = Fit(r[0], r[1], r[2], p0, p1, p2, d);
+    gG = Fit(g[0], g[1], g[2], p0, p1, p2, d);
+    gB = Fit(b[0], b[1], b[2], p0, p1, p2, d);
+    return 1;
+}
+
+int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
+    if (!Drawable(material) || !Raster_Build_Edge_Chains(polygon)) return 0;
+    const Texture* t = material->pTexture;
+    if (!Grad_Setup(polygon, float(t->nWidth), float(t->nHeight))) return 0;
+    int y0 = LeftEdges.pCurrent->nFirstY;
+    float row_u = gU.at0 + float(y0) * gU.dy;
+    float row_v = gV.at0 + float(y0) * gV.dy;
+    float row_s = gS.at0 + float(y0) * gS.dy;
+    float row_t = gT.at0 + float(y0) * gT.dy;
+
+    Span span{};
+    span.nMipLevel = 0;
+    span.pMaterial = material;
+    span.fUZDx = gU.dx;
+    span.fVZDx = gV.dx;
+    span.fSZDx = gS.dx;
+    span.fTZDx = gT.dx;
+    int next_y = y0;
+    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int y) {
+        // The row values grow by their y-gradient on every scanline, drawn or not.
+        for (; next_y < y; next_y++) {
+            row_u += gU.dy;
+            row_v += gV.dy;
+            row_s += gS.dy;
+            row_t += gT.dy;
+        }
+        float width = float(xr - xl);
+        float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
+        float gr = (r.v[kR] - l.v[kR]) / width;
+        span.fInvZDx = gi;
+        span.fRZDx = gr;
+        span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
+        span.fRZ0 = l.v[kR] - float(xl) * gr;
+        span.fUZ0 = row_u;
+        span.fVZ0 = row_v;
+        span.fSZ0 = row_s;
+        span.fTZ0 = row_t;
+        span.nXStart = xl;
+        span.nXEnd = xr;
+        Emit(&span, y);
+    });
+    return 1;
+}
+
+float Grad_U_dX() {
+    return gU.dx;
+}
+float Grad_U_dY() {
+    return gU.dy;
+}
+float Grad_U_0() {
+    return gU.at0;
+}
+float Grad_V_dX() {
+    return gV.dx;
+}
+float Grad_V_dY() {
+    return gV.dy;
+}
+float Grad_V_0() {
+    return gV.at0;
+}
+float Grad_S_dX() {
+    return gS.dx;
+}
+float Grad_S_dY() {
+    return gS.dy;
+}
+float Grad_S_0() {
+    return gS.at0;
+}
+float Grad_T_dX() {
+    return gT.dx;
+}
+float Grad_T_dY() {
+    return gT.dy;
+}
+float Grad_T_0() {
+    return gT.at0;
+}
+float Grad_W_dX() {
+    return gQ.dx;
+}
+float Grad_W_dY() {
+    return gQ.dy;
+}
+float Grad_W_0() {
+    return gQ.at0;
+}
+float Grad_Light_dX() {
+    return gL.dx;
+}
+float Grad_Light_dY() {
+    return gL.dy;
+}
+float Grad_Light_0() {
+    return gL.at0;
+}

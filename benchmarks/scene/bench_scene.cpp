@@ -1,0 +1,158 @@
+// Frames of generated scenes: the S-buffer, the z-buffer reference, and the floor of
+// drawing the final spans alone. Each reports its time as a ratio to the floor, with
+// the spans inserted and the live spans per row.
+#include "benchmarks/reference/scenes.h"
+#include "benchmarks/reference/zbuffer.h"
+#include "models/model.h"
+#include "render/raster.h"
+#include "render/sbuffer.h"
+#include "render/span_draw.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum Mode { kSBuffer, kZBuffer, kFloor };
+
+W3ds_Scene Make_Scene(int kind) {
+    switch (kind) {
+    case 0:
+        return Scene_Corridor(24);
+    case 1:
+        return Scene_Box_Inside();
+    default:
+        return Scene_Overdraw(kind - 1, 9); // kinds 2, 3, 5, 9: overdraw 1, 2, 4, 8
+    }
+}
+
+std::string Scene_Name(int kind) {
+    if (kind == 0) return "corridor";
+    if (kind == 1) return "box";
+    return "overdraw" + std::to_string(kind - 1);
+}
+
+struct Final_Span {
+    int y;
+    Span span;
+};
+
+// The live spans of every row after an S-buffer frame.
+std::vector<Final_Span> Final_Spans(int height) {
+    std::vector<Final_Span> out;
+    for (int y = 0; y < height; y++) {
+        const Span* s = pSBuffer[y].pFirst;
+        for (int i = 0; i < pSBuffer[y].nUsed; i++, s = s->pNext) out.push_back({y, *s});
+    }
+    return out;
+}
+
+void Draw_Floor(const std::vector<Final_Span>& spans, uint32_t* frame, int width) {
+    for (const Final_Span& s : spans) Span_Draw(&s.span, frame + size_t(s.y) * size_t(width));
+}
+
+// Processor time of this thread: the machine may be shared while the figures are taken.
+double Thread_Seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Seconds_Per_Frame(const std::vector<Final_Span>& spans, uint32_t* frame, int width) {
+    std::vector<double> runs;
+    for (int r = 0; r < 40; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        Draw_Floor(spans, frame, width);
+        benchmark::ClobberMemory();
+        runs.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    // The fastest run: the floor is what drawing the spans costs at best.
+    return *std::min_element(runs.begin(), runs.end());
+}
+
+void BM_Scene(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    const int width = int(state.range(1)), height = width == 320 ? 200 : 480;
+    const int gfx = int(state.range(2));
+    const Mode mode = Mode(state.range(3));
+    static const std::string dir =
+        (std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(getpid())))
+            .string() +
+        "/";
+    std::filesystem::create_directories(dir);
+    W3ds_Scene scene = Make_Scene(kind);
+    if (!Raster_Init(width, height, gfx) || !Scene_Write_Textures(scene, dir)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    Model* model = Scene_Load(scene, dir);
+    if (!model) {
+        Raster_Free();
+        state.SkipWithError("scene failed to load");
+        return;
+    }
+    std::vector<uint32_t> frame(size_t(width) * size_t(height));
+
+    // One S-buffer frame gives the counts and the final spans.
+    long inserted = 0;
+    SBuffer_Count_Spans(&inserted);
+    SBuffer_Clear();
+    Scene_Draw(model);
+    SBuffer_Count_Spans(nullptr);
+    int live = SBuffer_Flush(frame.data());
+    std::vector<Final_Span> final_spans = Final_Spans(height);
+    double floor = Seconds_Per_Frame(final_spans, frame.data(), width);
+
+    ZBuffer_Frame z;
+    double t0 = Thread_Seconds();
+    for (auto _ : state) {
+        switch (mode) {
+        case kSBuffer:
+            SBuffer_Clear();
+            Scene_Draw(model);
+            SBuffer_Flush(frame.data());
+            break;
+        case kZBuffer:
+            ZBuffer_Begin(&z, width, height);
+            Scene_Draw(model);
+            ZBuffer_End(&z, frame.data());
+            break;
+        case kFloor:
+            Draw_Floor(final_spans, frame.data(), width);
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    double per_frame = (Thread_Seconds() - t0) / double(state.iterations());
+    state.counters["ms_frame"] = per_frame * 1e3;
+    state.counters["x_floor"] = per_frame / floor;
+    state.counters["spans_in"] = double(inserted);
+    state.counters["live_row"] = double(live) / double(height);
+    static const char* names[] = {"sbuffer", "zbuffer", "floor"};
+    state.SetLabel(Scene_Name(kind) + " " + names[mode]);
+    Model_Free(model);
+    Raster_Free();
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    for (int kind : {0, 1, 2, 3, 5, 9})
+        for (int width : {320, 640})
+            for (int gfx : {0, 3})
+                for (int mode : {kSBuffer, kZBuffer, kFloor}) b->Args({kind, width, gfx, mode});
+}
+
+BENCHMARK(BM_Scene)
+    ->Apply(Args)
+    ->ArgNames({"scene", "w", "gfx", "mode"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
