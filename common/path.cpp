@@ -61,3 +61,11 @@ std::string File_Path(const char* name) {
 FILE* File_Open(const char* name, const char* mode) {
     return fopen(File_Path(name).c_str(), mode);
 }
+
+long File_Bytes_Left(FILE* file) {
+    long here = ftell(file);
+    if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
+    long end = ftell(file);
+    if (fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
+    return end - here;
+}

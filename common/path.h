@@ -11,3 +11,7 @@ std::string File_Path(const char* name);
 
 // fopen of File_Path(name).
 FILE* File_Open(const char* name, const char* mode);
+
+// Bytes from the current position of an open file to its end (the position is kept),
+// or -1 when the file cannot be measured.
+long File_Bytes_Left(FILE* file);

@@ -30,15 +30,6 @@ void Put_U32(unsigned char* p, uint32_t v) {
     Put_U16(p + 2, v >> 16);
 }
 
-// Bytes from the current position to the end of the file, or -1.
-long Bytes_Left(FILE* file) {
-    long here = ftell(file);
-    if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
-    long end = ftell(file);
-    if (fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
-    return end - here;
-}
-
 int64_t Bmp_Row_Bytes(int64_t width) {
     return (3 * width + 3) & ~int64_t(3);
 }
@@ -51,7 +42,7 @@ Image* Bmp_Read(FILE* file, const unsigned char* header) {
     // Zero or negative sizes (top-down rows) are not read.
     if (width <= 0 || height <= 0) return nullptr;
     int64_t row_bytes = Bmp_Row_Bytes(width);
-    long left = Bytes_Left(file);
+    long left = File_Bytes_Left(file);
     // A row longer than the file first, so that the product cannot overflow.
     if (left < 0 || row_bytes > left || row_bytes * height > left) return nullptr;
 

@@ -36,14 +36,6 @@ struct File_Bytes {
     size_t Left() const { return data.size() - pos; }
 };
 
-// Length of an open file, or -1.
-int64_t File_Length(FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    long n = std::ftell(f);
-    if (n < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    return n;
-}
-
 int Fail(FILE* f, Material* material) {
     if (f) std::fclose(f);
     Texture_Free(material->pTexture);
@@ -148,7 +140,7 @@ int Texture_Load_ATX(const char* path, Material* material) {
     if (!t || !path) return Fail(nullptr, material);
     FILE* f = File_Open(path, "rb");
     if (!f) return Fail(nullptr, material);
-    int64_t length = File_Length(f);
+    int64_t length = File_Bytes_Left(f);
     File_Bytes in;
     if (length < 18 || !in.Read(f, 18)) return Fail(f, material);
 
@@ -220,7 +212,7 @@ int Texture_Load_PIC(const char* path, Material* material) {
     if (!t || !path) return Fail(nullptr, material);
     FILE* f = File_Open(path, "rb");
     if (!f) return Fail(nullptr, material);
-    int64_t length = File_Length(f);
+    int64_t length = File_Bytes_Left(f);
     File_Bytes in;
     if (length < 11 || !in.Read(f, 11)) return Fail(f, material);
     if (in.data[0] != 't' || in.data[1] != 'x' || in.data[2] != '0') return Fail(f, material);

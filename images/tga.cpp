@@ -58,14 +58,6 @@ uint32_t Palette_Entry(const unsigned char* p, int bytes) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; // 24 and 32 bits: alpha dropped
 }
 
-long Bytes_Left(FILE* file) {
-    long here = ftell(file);
-    if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
-    long end = ftell(file);
-    if (fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
-    return end - here;
-}
-
 // Everything after the header; null on a fault. The file is closed by the caller.
 Image* Tga_Read(FILE* file) {
     TGA_Header header;
@@ -95,7 +87,7 @@ Image* Tga_Read(FILE* file) {
     if (base < 1 || base > 3) return nullptr;
 
     int width = header.nWidth, height = header.nHeight;
-    long left = Bytes_Left(file);
+    long left = File_Bytes_Left(file);
     if (left < 0 || int64_t(width) * height > left * kMaxPixelsPerByte) return nullptr;
     Image* image = Image_Create(width, height);
     if (!image) return nullptr;

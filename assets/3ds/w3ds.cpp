@@ -348,3 +348,10 @@ int W3ds_Save(const char* path, const std::string& bytes) {
     int closed = fclose(f);
     return written == bytes.size() && closed == 0;
 }
+
+W3ds_Key W3ds_Make_Key(uint32_t frame, float a, float b, float c, float d) {
+    W3ds_Key k;
+    k.frame = frame;
+    k.value[0] = a, k.value[1] = b, k.value[2] = c, k.value[3] = d;
+    return k;
+}

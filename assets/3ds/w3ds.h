@@ -135,6 +135,9 @@ struct W3ds_Key {
     float tcb[5] = {};
 };
 
+// A key with its values and no tcb fields.
+W3ds_Key W3ds_Make_Key(uint32_t frame, float a, float b, float c, float d = 0);
+
 enum W3ds_Node_Kind {
     W3DS_NODE_OBJECT,  // object node: the mesh of that name
     W3DS_NODE_CAMERA,  // camera node: the camera's position

@@ -7,10 +7,7 @@
 namespace {
 
 W3ds_Key Key(uint32_t frame, float a, float b, float c, float d = 0) {
-    W3ds_Key k;
-    k.frame = frame;
-    k.value[0] = a, k.value[1] = b, k.value[2] = c, k.value[3] = d;
-    return k;
+    return W3ds_Make_Key(frame, a, b, c, d);
 }
 
 W3ds_Scene Full_Scene() {
