@@ -131,18 +131,29 @@ uint16_t* Half_Level_Cached(const uint16_t* level, int w, int h, Material* mater
     return out;
 }
 
+// Starts a load: a new texture in the material, the file opened and its first
+// header_size bytes read. On failure the texture is freed again and f is closed.
+bool Open_Texture_File(const char* path, Material* material, int header_size, FILE** file,
+                       int64_t* length, File_Bytes* in) {
+    material->pTexture = Texture_Create();
+    if (!material->pTexture || !path) return Fail(nullptr, material);
+    FILE* f = File_Open(path, "rb");
+    if (!f) return Fail(nullptr, material);
+    *length = File_Bytes_Left(f);
+    if (*length < header_size || !in->Read(f, size_t(header_size))) return Fail(f, material);
+    *file = f;
+    return true;
+}
+
 } // namespace
 
 int Texture_Load_ATX(const char* path, Material* material) {
     if (!material) return 0;
-    material->pTexture = Texture_Create();
-    Texture* t = material->pTexture;
-    if (!t || !path) return Fail(nullptr, material);
-    FILE* f = File_Open(path, "rb");
-    if (!f) return Fail(nullptr, material);
-    int64_t length = File_Bytes_Left(f);
+    FILE* f = nullptr;
+    int64_t length = 0;
     File_Bytes in;
-    if (length < 18 || !in.Read(f, 18)) return Fail(f, material);
+    if (!Open_Texture_File(path, material, 18, &f, &length, &in)) return 0;
+    Texture* t = material->pTexture;
 
     if (in.data[0] != 'A' || in.data[1] != 'T' || in.data[2] != 'x') return Fail(f, material);
     in.pos = 4;
@@ -207,14 +218,11 @@ int Texture_Load_ATX(const char* path, Material* material) {
 
 int Texture_Load_PIC(const char* path, Material* material) {
     if (!material) return 0;
-    material->pTexture = Texture_Create();
-    Texture* t = material->pTexture;
-    if (!t || !path) return Fail(nullptr, material);
-    FILE* f = File_Open(path, "rb");
-    if (!f) return Fail(nullptr, material);
-    int64_t length = File_Bytes_Left(f);
+    FILE* f = nullptr;
+    int64_t length = 0;
     File_Bytes in;
-    if (length < 11 || !in.Read(f, 11)) return Fail(f, material);
+    if (!Open_Texture_File(path, material, 11, &f, &length, &in)) return 0;
+    Texture* t = material->pTexture;
     if (in.data[0] != 't' || in.data[1] != 'x' || in.data[2] != '0') return Fail(f, material);
     in.pos = 3;
     int w = in.U16();

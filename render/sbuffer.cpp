@@ -122,25 +122,26 @@ inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
     return node;
 }
 
-// Copies with a new x range, placed from spares (reserved beforehand).
-inline Span* Put_Before(Span_Line* line, Span* at, const Span* span, int xs, int xe) {
+// Copies with a new x range, placed from spares (reserved beforehand) before or after at.
+inline Span* Put_Copy(Span_Line* line, Span* at, const Span* span, int xs, int xe, bool before) {
     Span* node = Take_Loose_Node(line);
     Copy_Values(node, span);
     node->nXStart = xs;
     node->nXEnd = xe;
-    Link_Before(line, at, node);
+    if (before)
+        Link_Before(line, at, node);
+    else
+        Link_After(line, at, node);
     line->nUsed++;
     return node;
 }
 
+inline Span* Put_Before(Span_Line* line, Span* at, const Span* span, int xs, int xe) {
+    return Put_Copy(line, at, span, xs, xe, true);
+}
+
 inline Span* Put_After(Span_Line* line, Span* at, const Span* span, int xs, int xe) {
-    Span* node = Take_Loose_Node(line);
-    Copy_Values(node, span);
-    node->nXStart = xs;
-    node->nXEnd = xe;
-    Link_After(line, at, node);
-    line->nUsed++;
-    return node;
+    return Put_Copy(line, at, span, xs, xe, false);
 }
 
 // The depth relation of two spans over their overlap [a, b).
