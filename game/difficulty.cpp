@@ -6,3 +6,7 @@ void Difficulty_Confirm() {}
 void Difficulty_Cancel() {}
 void Difficulty_Next() {}
 void Difficulty_Prev() {}
+int Difficulty_Init() {
+    return 0;
+}
+void Difficulty_Free() {}

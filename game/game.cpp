@@ -1,6 +1,11 @@
 #include "game/game.h"
 
 int GameState = STATE_NONE;
+Image* pLoadingScreen = nullptr;
+int nIntroStart = 0;
+
+void Log_Open() {}
+void Log_Write(const char*) {}
 
 // Placeholder until start-up lands: enough to run the frame loop.
 int Game_Init(int, int, HWND) {

@@ -21,3 +21,13 @@ extern int GameState;
 int Game_Init(int width, int height, HWND window);
 void Game_Shutdown();
 int Game_Get_State();
+
+struct Image;
+// "Screen\Loading.jpg" at the screen size, red and blue exchanged; null when missing.
+extern Image* pLoadingScreen;
+// The clock at the end of Game_Init: the intro's time origin.
+extern int nIntroStart;
+
+// "Game.log": recreated with its header line, then one line per call.
+void Log_Open();
+void Log_Write(const char* text);

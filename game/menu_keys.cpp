@@ -8,3 +8,10 @@ void Menu_Dec_Value() {}
 void Menu_Inc_Value() {}
 void Menu_Prev_Item() {}
 void Menu_Next_Item() {}
+int Menu_Init(const char*) {
+    return 1;
+}
+void Menu_Free() {}
+int Menu_Enter_Table(const char*) {
+    return 0;
+}
