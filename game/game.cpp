@@ -2,6 +2,10 @@
 
 int GameState = STATE_NONE;
 Image* pLoadingScreen = nullptr;
+Image* pBigFont = nullptr;
+Image* pBigFontMask = nullptr;
+Image* pInv = nullptr;
+Image* pInvMask = nullptr;
 int nIntroStart = 0;
 
 void Log_Open() {}

@@ -25,6 +25,11 @@ int Game_Get_State();
 struct Image;
 // "Screen\Loading.jpg" at the screen size, red and blue exchanged; null when missing.
 extern Image* pLoadingScreen;
+// The HUD images and their blend masks, at their start-up sizes.
+extern Image* pBigFont;
+extern Image* pBigFontMask;
+extern Image* pInv;
+extern Image* pInvMask;
 // The clock at the end of Game_Init: the intro's time origin.
 extern int nIntroStart;
 

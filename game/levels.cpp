@@ -4,6 +4,8 @@
 void Level_End() {}
 
 int bLevelLoaded = 0;
+char** LevelNames = nullptr;
+int Level_Count = 0;
 void Levels_Load() {}
 const char* Levels_Get_Next(const char*) {
     return nullptr;

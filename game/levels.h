@@ -6,6 +6,9 @@ void Level_End();
 
 // 1 while a level is loaded.
 extern int bLevelLoaded;
+// The maze file names in play order; Game_Shutdown frees them.
+extern char** LevelNames;
+extern int Level_Count;
 
 // Reads "Levels.ini" into the level list; an empty list when it is missing.
 void Levels_Load();
