@@ -7,6 +7,7 @@
 #include "images/texture.h"
 #include "images/texture_files.h"
 #include "models/model.h"
+#include "particles/particles.h"
 #include "tests/support/test_dir.h"
 #include "world/maze_load.h"
 #include "world/sector.h"
@@ -47,6 +48,19 @@ TEST(Sample_Data, TwoRunsWriteTheSameFolder) {
     EXPECT_FALSE(first.count("Game.ini"));
     // No working file of the tools is left behind.
     EXPECT_FALSE(first.count("PVS.txt"));
+}
+
+// The emitter templates of every light kind load with their flare textures.
+TEST(Sample_Data, ParticleTemplatesLoad) {
+    Test_Dir dir;
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    ASSERT_EQ(Particles_Init("Particles.ini"), 1);
+    for (int id : {1, 2, 4, 8, 16, 32}) {
+        const Particle_System* e = Particles_Find_Emitter(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_NE(e->Material.pTexture, nullptr) << id;
+    }
+    Particles_Free();
 }
 
 struct Loaded {
