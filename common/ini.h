@@ -23,3 +23,22 @@ int Ini_Read_Float_Piece(const char* file, const char* key, float* value, int pi
 // Like Ini_Read_Int_List, and also tells how many values it stored.
 int Ini_Read_Int_List_Stored(const char* file, const char* key, int** list, int maxCount,
                              int* stored);
+// Like Ini_Read_Int_List_Stored with the line piece length as a parameter.
+int Ini_Read_Int_List_Piece(const char* file, const char* key, int** list, int maxCount,
+                            int* stored, int piece);
+
+// One pass over a file for families of indexed keys, for callers that read one key per
+// element of a large table from one file. A format holds one "%d" (the key is made with
+// it as the readers' callers make theirs), no other '%', and the text after the "%d"
+// begins with a character that is not a digit. For every format and every n in
+// 0 .. count - 1 the index keeps the value text of the first entry line that holds the
+// key, so that its reads give exactly what the readers above give for that key.
+struct Ini_Index;
+// Null when the file cannot be opened or a format is not of that form.
+Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFormats, int count,
+                           int piece);
+void Ini_Index_Free(Ini_Index* index);
+// Results as the readers': 1 found, -1 no entry line for the key (output untouched).
+int Ini_Index_Read_Int(const Ini_Index* index, int format, int n, int* value);
+int Ini_Index_Read_Int_List(const Ini_Index* index, int format, int n, int** list, int maxCount,
+                            int* stored);

@@ -241,6 +241,10 @@ int Chunk_Skip_Keys(Chunk_File* file, int floats) {
 
 int Chunk_Walk_Level(Chunk_File* file, uint64_t end) {
     while (file->nPos < end) {
+        // Fewer bytes than a header left at the end of a container are padding: its walk
+        // ends there. Never read a header across the parent's end; when the container runs
+        // past the data, the file is cut and the read below fails.
+        if (file->nDepth > 1 && end - file->nPos < 6 && end <= file->nSize) break;
         uint64_t start = file->nPos;
         file->nLimit = end;
         uint16_t id;

@@ -24,9 +24,11 @@ struct Injected {
     int calls;
 };
 Injected g_fail[DD_OP_COUNT];
+void (*g_onCall)(DD_Op op) = nullptr;
 
 // 1 with *code set when the call is to fail now.
 bool Fail(DD_Op op, HRESULT* code) {
+    if (g_onCall) g_onCall(op);
     Injected& f = g_fail[op];
     f.calls++;
     if (f.count <= 0) return false;
@@ -93,6 +95,10 @@ void Platform_DD_Fail(DD_Op op, HRESULT code, int count, int skip) {
 
 int Platform_DD_Calls(DD_Op op) {
     return g_fail[op].calls;
+}
+
+void Platform_DD_On_Call(void (*hook)(DD_Op op)) {
+    g_onCall = hook;
 }
 
 int Platform_Present_Count() {

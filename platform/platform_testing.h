@@ -27,6 +27,8 @@ enum DD_Op {
 void Platform_DD_Fail(DD_Op op, HRESULT code, int count, int skip = 0);
 // How many times op has been called (failed calls included).
 int Platform_DD_Calls(DD_Op op);
+// Called at the start of every DirectDraw call, with its operation; null for none.
+void Platform_DD_On_Call(void (*hook)(DD_Op op));
 
 // Frames presented by Flip so far, and a copy of the last one (null before the first).
 int Platform_Present_Count();

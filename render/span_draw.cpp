@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+// x86-64 draws four pixels at a time with SSE2 (every such processor has it); other
+// targets use the plain loops, which also draw every block's last pixels.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QV_SPAN_SSE2 1
+#else
+#define QV_SPAN_SSE2 0
+#endif
+
 #include "images/texture.h"
 #include "models/model.h"
 
@@ -68,8 +77,8 @@ inline uint32_t Light_Mono(uint32_t c, uint32_t L) {
     return ((((c & 0xFF00FF) * L) >> 8) & 0xFF00FF) | ((((c & 0xFF00) * L) >> 8) & 0xFF00);
 }
 
-inline uint32_t Bilinear(const Span_State& s, int index, uint32_t u, uint32_t v) {
-    const int f = ((u >> 12) & 15) + (((v >> 12) & 15) << 4);
+// The filtered colour of the texel at index, weights at f = fu + 16 x fv.
+inline uint32_t Bilinear_At(const Span_State& s, int index, int f) {
     const uint16_t* tex = s.pTexels;
     const Shade_Ramp* pal = s.pPalette;
     const int m = s.nMaskSize;
@@ -77,6 +86,14 @@ inline uint32_t Bilinear(const Span_State& s, int index, uint32_t u, uint32_t v)
            pal[tex[(index + 1) & m]].entry[FilterTable[1][f]] +
            pal[tex[(index + s.nRowStep) & m]].entry[FilterTable[2][f]] +
            pal[tex[(index + s.nRowStep + 1) & m]].entry[FilterTable[3][f]];
+}
+
+inline int Filter_Index(uint32_t u, uint32_t v) {
+    return (int)(((u >> 12) & 15) + (((v >> 12) & 15) << 4));
+}
+
+inline uint32_t Bilinear(const Span_State& s, int index, uint32_t u, uint32_t v) {
+    return Bilinear_At(s, index, Filter_Index(u, v));
 }
 
 // Offset of an offset-mapped texel, read from the map at (s, t).
@@ -90,10 +107,13 @@ inline uint32_t Offset_Halves(int e) {
     return (((uint32_t)e & 0x3F80u) << 9) | ((uint32_t)e & 127u);
 }
 
-// Sum of (((hi x w) >> 4) & 127) x 128 + (((lo x w) >> 4) & 127) over the four cells.
-inline uint32_t Offset_Bilinear(const Span_State& st, uint32_t s, uint32_t t) {
-    const int cell = (int)(((t >> 8) & 0xFF00) | ((s >> 16) & 255));
-    const int f = ((s >> 12) & 15) + (((t >> 12) & 15) << 4);
+inline int Offset_Cell(uint32_t s, uint32_t t) {
+    return (int)(((t >> 8) & 0xFF00) | ((s >> 16) & 255));
+}
+
+// Sum of (((hi x w) >> 4) & 127) x 128 + (((lo x w) >> 4) & 127) over the four cells
+// from cell, weights at f.
+inline uint32_t Offset_Bilinear_At(const Span_State& st, int cell, int f) {
     const int* map = st.pOffsetMap;
     const uint32_t sum =
         (((Offset_Halves(map[cell]) * (uint32_t)FilterTable[0][f]) >> 4) & 0x007F007Fu) +
@@ -106,14 +126,116 @@ inline uint32_t Offset_Bilinear(const Span_State& st, uint32_t s, uint32_t t) {
     return (sum >> 16) * 128 + (sum & 0xFFFFu);
 }
 
+inline uint32_t Offset_Bilinear(const Span_State& st, uint32_t s, uint32_t t) {
+    return Offset_Bilinear_At(st, Offset_Cell(s, t), Filter_Index(s, t));
+}
+
+#if QV_SPAN_SSE2
+// Four pixels' values of one quantity: a, a + d, a + 2d, a + 3d, wrapping like the
+// plain loops' 32-bit steps.
+inline __m128i Ramp4(uint32_t a, uint32_t d) {
+    return _mm_setr_epi32((int)a, (int)(a + d), (int)(a + 2 * d), (int)(a + 3 * d));
+}
+
+inline __m128i Step4(uint32_t d) {
+    return _mm_set1_epi32((int)(4 * d));
+}
+
+inline __m128i Splat(int x) {
+    return _mm_set1_epi32(x);
+}
+
+// Texel_Index of four pixels.
+struct Wide_Index {
+    __m128i mu, mv, shift;
+    explicit Wide_Index(const Span_State& s)
+        : mu(Splat(s.nMaskU)), mv(Splat(s.nMaskV)), shift(_mm_cvtsi32_si128(s.nShiftV)) {}
+    __m128i operator()(__m128i u, __m128i v) const {
+        return _mm_add_epi32(_mm_and_si128(_mm_sra_epi32(v, shift), mv),
+                             _mm_and_si128(_mm_srai_epi32(u, 16), mu));
+    }
+};
+
+// Filter_Index and Offset_Cell of four pixels.
+inline __m128i Filter_Index4(__m128i u, __m128i v) {
+    return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(u, 12), Splat(15)),
+                         _mm_and_si128(_mm_srli_epi32(v, 8), Splat(0xF0)));
+}
+
+inline __m128i Offset_Cell4(__m128i s, __m128i t) {
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(t, 8), Splat(0xFF00)),
+                        _mm_and_si128(_mm_srli_epi32(s, 16), Splat(255)));
+}
+
+template <bool Any> inline __m128i Light_Level4(__m128i l) {
+    const __m128i x = _mm_srli_epi32(l, 16);
+    return Any ? _mm_and_si128(x, Splat(255)) : x;
+}
+
+// Light_RGB of four pixels, the levels at most 255: red and blue are multiplied in the
+// two 16-bit halves of each lane, green in the low half after a shift; every product
+// fits 16 bits.
+inline __m128i Light_RGB4(__m128i c, __m128i lr, __m128i lg, __m128i lb) {
+    const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, Splat(0x00FF00FF)),
+                                                      _mm_or_si128(lb, _mm_slli_epi32(lr, 16))),
+                                      8);
+    const __m128i g = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(c, 8), lg), Splat(0xFF00));
+    return _mm_or_si128(rb, g);
+}
+
+// Per filter index, the four weights each in both 16-bit halves of its lane, for the
+// offset map's two 7-bit halves; built beside FilterTable.
+alignas(16) uint16_t OffsetWeights[256][8];
+
+// Offset_Bilinear_At with the four cells in the lanes of one vector: each lane's two
+// halves are weighted in 16-bit halves, where nothing crosses from one into the other,
+// which is what the masks of the plain form keep.
+inline uint32_t Offset_Bilinear_Wide(const int* map, int cell, int f) {
+    __m128i e;
+    if ((cell & 255) != 255 && cell < 65536 - 256) {
+        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + cell));
+        const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + cell + 256));
+        e = _mm_unpacklo_epi64(top, bottom);
+    } else {
+        e = _mm_setr_epi32(map[cell], map[(cell + 1) & 65535], map[(cell + 256) & 65535],
+                           map[(cell + 257) & 65535]);
+    }
+    const __m128i halves = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(e, Splat(0x3F80)), 9),
+                                        _mm_and_si128(e, Splat(127)));
+    const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(OffsetWeights[f]));
+    __m128i sum = _mm_srli_epi16(_mm_mullo_epi16(halves, w), 4);
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t x = (uint32_t)_mm_cvtsi128_si32(sum);
+    return (x >> 16) * 128 + (x & 0xFFFFu);
+}
+
+inline void Store4(uint32_t* p, __m128i x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+}
+
+// The lanes of x, for the table reads that have no vector form.
+struct Lanes {
+    alignas(16) uint32_t v[4];
+    explicit Lanes(__m128i x) { _mm_store_si128(reinterpret_cast<__m128i*>(v), x); }
+    int operator[](int k) const { return (int)v[k]; }
+};
+
+inline __m128i Gather4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
+    return _mm_setr_epi32((int)c0, (int)c1, (int)c2, (int)c3);
+}
+#endif
+
 // The loops. Values and steps come as arrays in the order of their driver: RGB u, v, r,
-// g, b; bump u, v, s, t, light; mono u, v, light.
+// g, b; bump u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel; Wide (SSE2)
+// draws groups of four pixels, the same values at every pixel, computing the addresses
+// and the lighting of four pixels at once and reading the tables pixel by pixel.
 struct Loop_Point_RGB {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 2;
     static constexpr int LIGHTS = 3;
-    template <bool Any = false>
-    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+    template <bool Any>
+    static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
         const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
@@ -123,14 +245,37 @@ struct Loop_Point_RGB {
             u += du, v += dv, r += dr, g += dg, b += db;
         } while (p < end);
     }
+#if QV_SPAN_SSE2
+    template <bool Any>
+    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
+        const Span_State s = State;
+        const Wide_Index index(s);
+        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), r = Ramp4(a[2], d[2]),
+                g = Ramp4(a[3], d[3]), b = Ramp4(a[4], d[4]);
+        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dr = Step4(d[2]), dg = Step4(d[3]),
+                      db = Step4(d[4]);
+        const Shade_Ramp* pal = s.pPalette;
+        const uint16_t* tex = s.pTexels;
+        do {
+            const Lanes i(index(u, v));
+            const __m128i c = Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
+                                      pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
+            Store4(p,
+                   Light_RGB4(c, Light_Level4<Any>(r), Light_Level4<Any>(g), Light_Level4<Any>(b)));
+            p += 4;
+            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), r = _mm_add_epi32(r, dr),
+            g = _mm_add_epi32(g, dg), b = _mm_add_epi32(b, db);
+        } while (--groups);
+    }
+#endif
 };
 
 struct Loop_Bilinear_RGB {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 2;
     static constexpr int LIGHTS = 3;
-    template <bool Any = false>
-    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+    template <bool Any>
+    static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
         const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
@@ -140,14 +285,35 @@ struct Loop_Bilinear_RGB {
             u += du, v += dv, r += dr, g += dg, b += db;
         } while (p < end);
     }
+#if QV_SPAN_SSE2
+    template <bool Any>
+    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
+        const Span_State s = State;
+        const Wide_Index index(s);
+        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), r = Ramp4(a[2], d[2]),
+                g = Ramp4(a[3], d[3]), b = Ramp4(a[4], d[4]);
+        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dr = Step4(d[2]), dg = Step4(d[3]),
+                      db = Step4(d[4]);
+        do {
+            const Lanes i(index(u, v)), f(Filter_Index4(u, v));
+            const __m128i c = Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
+                                      Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
+            Store4(p,
+                   Light_RGB4(c, Light_Level4<Any>(r), Light_Level4<Any>(g), Light_Level4<Any>(b)));
+            p += 4;
+            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), r = _mm_add_epi32(r, dr),
+            g = _mm_add_epi32(g, dg), b = _mm_add_epi32(b, db);
+        } while (--groups);
+    }
+#endif
 };
 
 struct Loop_Point_Bump {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 4;
     static constexpr int LIGHTS = 1;
-    template <bool Any = false>
-    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+    template <bool Any>
+    static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State st = State;
         uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
         const uint32_t du = d[0], dv = d[1], ds = d[2], dt = d[3], dl = d[4];
@@ -158,14 +324,42 @@ struct Loop_Point_Bump {
             u += du, v += dv, s += ds, t += dt, l += dl;
         } while (p < end);
     }
+#if QV_SPAN_SSE2
+    template <bool Any>
+    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
+        const Span_State st = State;
+        const Wide_Index index(st);
+        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), s = Ramp4(a[2], d[2]),
+                t = Ramp4(a[3], d[3]), l = Ramp4(a[4], d[4]);
+        const __m128i du = Step4(d[0]), dv = Step4(d[1]), ds = Step4(d[2]), dt = Step4(d[3]),
+                      dl = Step4(d[4]);
+        const Shade_Ramp* pal = st.pPalette;
+        const uint16_t* tex = st.pTexels;
+        const int* map = st.pOffsetMap;
+        const uint32_t m = (uint32_t)st.nMaskSize;
+        do {
+            const Lanes i(index(u, v)), cell(Offset_Cell4(s, t));
+            const __m128i c =
+                Gather4(pal[tex[((uint32_t)map[cell[0]] + (uint32_t)i[0]) & m]].entry[15],
+                        pal[tex[((uint32_t)map[cell[1]] + (uint32_t)i[1]) & m]].entry[15],
+                        pal[tex[((uint32_t)map[cell[2]] + (uint32_t)i[2]) & m]].entry[15],
+                        pal[tex[((uint32_t)map[cell[3]] + (uint32_t)i[3]) & m]].entry[15]);
+            const __m128i level = Light_Level4<Any>(l);
+            Store4(p, Light_RGB4(c, level, level, level));
+            p += 4;
+            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), s = _mm_add_epi32(s, ds),
+            t = _mm_add_epi32(t, dt), l = _mm_add_epi32(l, dl);
+        } while (--groups);
+    }
+#endif
 };
 
 struct Loop_Bilinear_Bump {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 4;
     static constexpr int LIGHTS = 1;
-    template <bool Any = false>
-    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+    template <bool Any>
+    static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State st = State;
         uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
         const uint32_t du = d[0], dv = d[1], ds = d[2], dt = d[3], dl = d[4];
@@ -176,11 +370,40 @@ struct Loop_Bilinear_Bump {
             u += du, v += dv, s += ds, t += dt, l += dl;
         } while (p < end);
     }
+#if QV_SPAN_SSE2
+    template <bool Any>
+    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
+        const Span_State st = State;
+        const Wide_Index index(st);
+        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), s = Ramp4(a[2], d[2]),
+                t = Ramp4(a[3], d[3]), l = Ramp4(a[4], d[4]);
+        const __m128i du = Step4(d[0]), dv = Step4(d[1]), ds = Step4(d[2]), dt = Step4(d[3]),
+                      dl = Step4(d[4]);
+        const uint32_t m = (uint32_t)st.nMaskSize;
+        do {
+            const Lanes i(index(u, v)), f(Filter_Index4(u, v)), cell(Offset_Cell4(s, t)),
+                fst(Filter_Index4(s, t));
+            uint32_t c[4];
+            for (int k = 0; k < 4; k++) {
+                const int texel =
+                    (int)((Offset_Bilinear_Wide(st.pOffsetMap, cell[k], fst[k]) + (uint32_t)i[k]) &
+                          m);
+                c[k] = Bilinear_At(st, texel, f[k]);
+            }
+            const __m128i level = Light_Level4<Any>(l);
+            Store4(p, Light_RGB4(Gather4(c[0], c[1], c[2], c[3]), level, level, level));
+            p += 4;
+            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), s = _mm_add_epi32(s, ds),
+            t = _mm_add_epi32(t, dt), l = _mm_add_epi32(l, dl);
+        } while (--groups);
+    }
+#endif
 };
 
 struct Loop_Point_Mono {
-    template <bool Any = false>
-    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+    static constexpr int N = 3;
+    template <bool Any>
+    static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], l = a[2];
         const uint32_t du = d[0], dv = d[1], dl = d[2];
@@ -190,11 +413,32 @@ struct Loop_Point_Mono {
             u += du, v += dv, l += dl;
         } while (p < end);
     }
+#if QV_SPAN_SSE2
+    template <bool Any>
+    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
+        const Span_State s = State;
+        const Wide_Index index(s);
+        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), l = Ramp4(a[2], d[2]);
+        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dl = Step4(d[2]);
+        const Shade_Ramp* pal = s.pPalette;
+        const uint16_t* tex = s.pTexels;
+        do {
+            const Lanes i(index(u, v));
+            const __m128i c = Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
+                                      pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
+            const __m128i level = Light_Level4<Any>(l);
+            Store4(p, Light_RGB4(c, level, level, level));
+            p += 4;
+            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), l = _mm_add_epi32(l, dl);
+        } while (--groups);
+    }
+#endif
 };
 
 struct Loop_Bilinear_Mono {
-    template <bool Any = false>
-    static void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+    static constexpr int N = 3;
+    template <bool Any>
+    static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
         uint32_t u = a[0], v = a[1], l = a[2];
         const uint32_t du = d[0], dv = d[1], dl = d[2];
@@ -203,7 +447,43 @@ struct Loop_Bilinear_Mono {
             u += du, v += dv, l += dl;
         } while (p < end);
     }
+#if QV_SPAN_SSE2
+    template <bool Any>
+    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
+        const Span_State s = State;
+        const Wide_Index index(s);
+        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), l = Ramp4(a[2], d[2]);
+        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dl = Step4(d[2]);
+        do {
+            const Lanes i(index(u, v)), f(Filter_Index4(u, v));
+            const __m128i c = Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
+                                      Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
+            const __m128i level = Light_Level4<Any>(l);
+            Store4(p, Light_RGB4(c, level, level, level));
+            p += 4;
+            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), l = _mm_add_epi32(l, dl);
+        } while (--groups);
+    }
+#endif
 };
+
+// Draws [p, end), never empty: whole groups of four wide, the rest plain.
+template <class Loop, bool Any>
+inline void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
+#if QV_SPAN_SSE2
+    const int groups = (int)((end - p) >> 2);
+    if (groups > 0) {
+        Loop::template Wide<Any>(a, d, p, groups);
+        p += 4 * groups;
+        if (p == end) return;
+        uint32_t rest[Loop::N];
+        for (int i = 0; i < Loop::N; i++) rest[i] = a[i] + 4u * (uint32_t)groups * d[i];
+        Loop::template Plain<Any>(rest, d, p, end);
+        return;
+    }
+#endif
+    Loop::template Plain<Any>(a, d, p, end);
+}
 
 template <class Loop> inline void Divide(float k, const float* az, int64_t* out) {
     for (int i = 0; i < Loop::N; i++) {
@@ -234,7 +514,7 @@ void Drive(float iz, float diz, const float* az0, const float* daz, int count, u
             a[i] = (uint32_t)start[i];
             d[i] = (uint32_t)((end[i] - start[i]) / 16);
         }
-        Loop::Run(a, d, p, p + 16);
+        Run<Loop, false>(a, d, p, p + 16);
         n -= 16;
         if (n == 0) return;
         for (int i = 0; i < N; i++) start[i] = end[i];
@@ -248,7 +528,7 @@ void Drive(float iz, float diz, const float* az0, const float* daz, int count, u
         a[i] = (uint32_t)start[i];
         d[i] = (uint32_t)((end[i] - start[i]) / n);
     }
-    Loop::Run(a, d, p, p + n);
+    Run<Loop, false>(a, d, p, p + n);
 }
 
 } // namespace
@@ -267,6 +547,10 @@ void Span_Build_Filter_Table() {
             FilterTable[1][i] = (int8_t)w1;
             FilterTable[2][i] = (int8_t)w2;
             FilterTable[3][i] = (int8_t)w3;
+#if QV_SPAN_SSE2
+            const int w[4] = {w0, w1, w2, w3};
+            for (int k = 0; k < 8; k++) OffsetWeights[i][k] = (uint16_t)w[k / 2];
+#endif
         }
     }
 }
@@ -338,14 +622,14 @@ void Span_Loop_Point_RGB(int u, int v, int r, int g, int b, int du, int dv, int 
                          uint32_t* first, uint32_t* end) {
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
-    Loop_Point_RGB::Run<true>(a, d, first, end);
+    Run<Loop_Point_RGB, true>(a, d, first, end);
 }
 
 void Span_Loop_Bilinear_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg,
                             int db, uint32_t* first, uint32_t* end) {
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
-    Loop_Bilinear_RGB::Run<true>(a, d, first, end);
+    Run<Loop_Bilinear_RGB, true>(a, d, first, end);
 }
 
 void Span_Loop_Point_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
@@ -353,7 +637,7 @@ void Span_Loop_Point_Bump(int u, int v, int s, int t, int light, int du, int dv,
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
                            (uint32_t)dlight};
-    Loop_Point_Bump::Run<true>(a, d, first, end);
+    Run<Loop_Point_Bump, true>(a, d, first, end);
 }
 
 void Span_Loop_Bilinear_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
@@ -361,19 +645,19 @@ void Span_Loop_Bilinear_Bump(int u, int v, int s, int t, int light, int du, int 
     const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
     const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
                            (uint32_t)dlight};
-    Loop_Bilinear_Bump::Run<true>(a, d, first, end);
+    Run<Loop_Bilinear_Bump, true>(a, d, first, end);
 }
 
 void Span_Loop_Point_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                           uint32_t* end) {
     const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
     const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
-    Loop_Point_Mono::Run<true>(a, d, first, end);
+    Run<Loop_Point_Mono, true>(a, d, first, end);
 }
 
 void Span_Loop_Bilinear_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                              uint32_t* end) {
     const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
     const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
-    Loop_Bilinear_Mono::Run<true>(a, d, first, end);
+    Run<Loop_Bilinear_Mono, true>(a, d, first, end);
 }

@@ -141,9 +141,9 @@ const Error_Text kErrorTexts[] = {
 };
 static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == 99, "99 result codes");
 
-// One set-up step: its log line, then "    OK" or the error text. 1 when it succeeded.
-bool Logged(const char* line, HRESULT result) {
-    DDLog_Write(line);
+// The outcome of a set-up step, whose line was logged before the call: "    OK" or the
+// error text. 1 when it succeeded.
+bool Logged(HRESULT result) {
     DDLog_Write(result == DD_OK ? "    OK" : DD_Error_Text(result));
     return result == DD_OK;
 }
@@ -170,36 +170,45 @@ HRESULT DD_Init(HWND hWnd, int width, int height) {
     nDisplayHeight = height;
     DDLog_Write("Debug - mode Inactive");
 
+    // Each line goes out before its call and every line is closed on its own, so a call
+    // that never returns leaves the log naming it.
+    DDLog_Write("DirectDrawCreateEx(NULL, &lpDD, IID_IDirectDraw7, NULL);");
     HRESULT r = DirectDrawCreateEx(nullptr, (void**)&lpDD, IID_IDirectDraw7, nullptr);
-    if (!Logged("DirectDrawCreateEx(NULL, &lpDD, IID_IDirectDraw7, NULL);", r)) return r;
+    if (!Logged(r)) return r;
 
+    DDLog_Write("SetCooperativeLevel(EXCLUSIVE | ALLOWREBOOT | FULLSCREEN);");
     r = lpDD->SetCooperativeLevel(hWnd, DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT | DDSCL_FULLSCREEN);
-    if (!Logged("SetCooperativeLevel(EXCLUSIVE | ALLOWREBOOT | FULLSCREEN);", r)) return r;
+    if (!Logged(r)) return r;
 
+    DDLog_Write("SetDisplayMode(Width, Height, 32, 0, DDSDM_STANDARDVGAMODE);");
     r = lpDD->SetDisplayMode((DWORD)width, (DWORD)height, 32, 0, DDSDM_STANDARDVGAMODE);
-    if (!Logged("SetDisplayMode(Width, Height, 32, 0, DDSDM_STANDARDVGAMODE);", r)) return r;
+    if (!Logged(r)) return r;
 
     memset(&ddsd, 0, sizeof(ddsd));
     ddsd.dwSize = 124;
     ddsd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     ddsd.dwBackBufferCount = 1;
     ddsd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_HWCODEC;
+    DDLog_Write("CreateSurface(&ddsd, &lpDDSPrimary, NULL);");
     r = lpDD->CreateSurface(&ddsd, &lpDDSPrimary, nullptr);
-    if (!Logged("CreateSurface(&ddsd, &lpDDSPrimary, NULL);", r)) return r;
+    if (!Logged(r)) return r;
 
     DDSCAPS2 ddscaps = {DDSCAPS_BACKBUFFER | DDSCAPS_HWCODEC, 0, 0, 0};
+    DDLog_Write("GetAttachedSurface(&ddscaps, &lpDDSBack);");
     r = lpDDSPrimary->GetAttachedSurface(&ddscaps, &lpDDSBack);
-    if (!Logged("GetAttachedSurface(&ddscaps, &lpDDSBack);", r)) return r;
+    if (!Logged(r)) return r;
 
     DDLog_Write("Creating Offscreen surfaces");
     ddsd.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
     ddsd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY | DDSCAPS_HWCODEC;
     ddsd.dwHeight = (DWORD)height;
     ddsd.dwWidth = (DWORD)width;
+    DDLog_Write("CreateSurface(&ddsd, &lpDDSOne, NULL);");
     r = lpDD->CreateSurface(&ddsd, &lpDDSOne, nullptr);
-    if (!Logged("CreateSurface(&ddsd, &lpDDSOne, NULL);", r)) return r;
+    if (!Logged(r)) return r;
+    DDLog_Write("CreateSurface(&ddsd, &lpDDSTwo, NULL);");
     r = lpDD->CreateSurface(&ddsd, &lpDDSTwo, nullptr);
-    if (!Logged("CreateSurface(&ddsd, &lpDDSTwo, NULL);", r)) return r;
+    if (!Logged(r)) return r;
     return DD_OK;
 }
 

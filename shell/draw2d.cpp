@@ -63,7 +63,11 @@ void Draw_Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t* frame)
     }
 }
 
-void Draw_Line_Point_At(int x1, int y1, int x2, int y2, int* x, int* y, float distance) {
+namespace {
+
+// The point at a Chebyshev distance along the segment, in double: only the line steps
+// are single precision.
+void Point_Along(int x1, int y1, int x2, int y2, int* x, int* y, double distance) {
     int length = Draw_Line_Length(x1, y1, x2, y2);
     // A segment of length 0 is its start point.
     if (length == 0) {
@@ -71,13 +75,19 @@ void Draw_Line_Point_At(int x1, int y1, int x2, int y2, int* x, int* y, float di
         *y = y1;
         return;
     }
-    *x = int(float(x1) + Delta(x1, x2) * distance / float(length));
-    *y = int(float(y1) + Delta(y1, y2) * distance / float(length));
+    *x = int(double(x1) + double(int64_t(x2) - x1) * distance / double(length));
+    *y = int(double(y1) + double(int64_t(y2) - y1) * distance / double(length));
+}
+
+} // namespace
+
+void Draw_Line_Point_At(int x1, int y1, int x2, int y2, int* x, int* y, float distance) {
+    Point_Along(x1, y1, x2, y2, x, y, distance);
 }
 
 void Draw_Line_Point_Percent(int x1, int y1, int x2, int y2, int* x, int* y, float percent) {
-    float distance = float(Draw_Line_Length(x1, y1, x2, y2)) * percent * 0.01f;
-    Draw_Line_Point_At(x1, y1, x2, y2, x, y, distance);
+    double distance = double(Draw_Line_Length(x1, y1, x2, y2)) * percent * 0.01;
+    Point_Along(x1, y1, x2, y2, x, y, distance);
 }
 
 void Draw_Cross(int x, int y, uint32_t colour, uint32_t* frame) {

@@ -1,5 +1,8 @@
 #include "common/ini.h"
+#include "images/image.h"
 #include "shell/shell.h"
+
+#include <cstdint>
 
 int nWindowWidth = 0;
 int nWindowHeight = 0;
@@ -7,13 +10,19 @@ int nWindowHeight = 0;
 namespace {
 // Larger than any display; a size outside 1..kMaxSide cannot make a window or a frame.
 constexpr int kMaxSide = 16384;
+
+// A size every part of the game can serve: a window and frame buffers, and the images
+// made at the frame's size (the loading screen, the menu backgrounds).
+bool Size_Runs(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+           int64_t(width) * height <= IMAGE_MAX_PIXELS;
+}
 } // namespace
 
 void Screen_Read_Size() {
     int width = 0, height = 0;
     if (Ini_Read_Int("System.ini", "Width", &width) == 1 &&
-        Ini_Read_Int("System.ini", "Height", &height) == 1 && width >= 1 && height >= 1 &&
-        width <= kMaxSide && height <= kMaxSide) {
+        Ini_Read_Int("System.ini", "Height", &height) == 1 && Size_Runs(width, height)) {
         nWindowWidth = width;
         nWindowHeight = height;
         return;

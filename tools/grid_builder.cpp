@@ -70,6 +70,9 @@ int Maze_Read_Text(const char* file) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         rows.push_back(line);
     }
+    // Empty lines after the last row, as editors often save them, are no rows; an empty
+    // line inside the grid is a short row and still refused.
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
     if (rows.empty() || rows[0].empty() || rows.size() > 65534 || rows[0].size() > 65534) return 0;
     const size_t width = rows[0].size();
     for (const std::string& row : rows)

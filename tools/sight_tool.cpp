@@ -24,6 +24,13 @@ namespace {
 
 constexpr int kNameSize = 256;
 
+// A progress counter goes out at once: on a console it overwrites the one before with
+// "\r", and without a newline it would wait in the buffer.
+void Counter(const char* format, int a, int b = 0) {
+    printf(format, a, b);
+    fflush(stdout);
+}
+
 int Read_Int(const char* file, const char* key, int* value) {
     return Ini_Read_Int_Piece(file, key, value, INI_PIECE_TOOL) == 1;
 }
@@ -94,7 +101,7 @@ int Load(const char* file, Maze* maze) {
     if (!Read_Materials(file, maze)) return 0;
     fputs(INNER(BOX_BL) "OK\n", stdout);
 
-    printf(BRANCH(BOX_BL) "Creating sectors [%4d]", 0);
+    Counter(BRANCH(BOX_BL) "Creating sectors [%4d]", 0);
     Sector* sectors = static_cast<Sector*>(calloc(static_cast<size_t>(cells), sizeof(Sector)));
     if (!sectors) return 0;
     maze->nSectors = cells;
@@ -104,26 +111,26 @@ int Load(const char* file, Maze* maze) {
         sectors[i].nColumn = i % maze->Width;
         sectors[i].nRow = i / maze->Width;
         Sector_Make_Edges(&sectors[i], maze);
-        printf("\r" BRANCH(BOX_BL) "Creating sectors [%4d]", i + 1);
+        Counter("\r" BRANCH(BOX_BL) "Creating sectors [%4d]", i + 1);
     }
     for (int i = 0; i < cells; ++i) Sector_Link_Neighbours(&sectors[i], maze);
-    printf("\r" BRANCH(BOX_T) "Creating sectors [%4d]\n", cells);
+    Counter("\r" BRANCH(BOX_T) "Creating sectors [%4d]\n", cells);
 
     fputs(BRANCH(BOX_T) "Initializing raytracer\n", stdout);
     const int side = maze->Height > maze->Width ? maze->Height : maze->Width;
     if (!Raytracer_Init(10 * side)) return 0;
     fputs(INNER(BOX_BL) "OK\n", stdout);
 
-    printf(BRANCH(BOX_BL) "Running PVS .. Sector[%4d / %4d]", 0, cells);
+    Counter(BRANCH(BOX_BL) "Running PVS .. Sector[%4d / %4d]", 0, cells);
     Raytracer_Build_Map(maze);
     for (int i = 0; i < cells; ++i) {
         if (!Sector_Make_PVS(&sectors[i], maze, 1)) {
             Raytracer_Free();
             return 0;
         }
-        printf("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]", i, cells);
+        Counter("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]", i, cells);
     }
-    printf("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]\n", cells, cells);
+    Counter("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]\n", cells, cells);
     Raytracer_Free();
     fputs(BRANCH(BOX_BL) "Maze loaded !\n", stdout);
     return 1;

@@ -71,15 +71,21 @@ int Read_Names(const char* file, const char* countKey, const char* nameKey, int*
 
 int Read_PVS(const char* file, Maze* maze, int width, int height, const Image* background) {
     const int cells = maze->nSectors;
+    // Two keys per cell: one pass over the file finds them all, where a scan per key
+    // would cost cells x the file.
+    const char* const formats[2] = {"PVS_Num[%d]", "PVS[%d]"};
+    Ini_Index* index = Ini_Index_Build(file, formats, 2, cells, INI_PIECE_GAME);
+    if (!index) return 0;
     int* values = static_cast<int*>(malloc(sizeof(int) * static_cast<size_t>(cells)));
-    if (!values) return 0;
+    if (!values) {
+        Ini_Index_Free(index);
+        return 0;
+    }
     int ok = 1;
     for (int i = 0; ok && i < cells; ++i) {
         Sector& s = maze->pSectors[i];
-        char key[32];
         int count = 0;
-        snprintf(key, sizeof key, "PVS_Num[%d]", i);
-        if (Ini_Read_Int(file, key, &count) != 1 || count < 0 || count > cells) {
+        if (Ini_Index_Read_Int(index, 0, i, &count) != 1 || count < 0 || count > cells) {
             ok = 0;
             break;
         }
@@ -90,9 +96,8 @@ int Read_PVS(const char* file, Maze* maze, int width, int height, const Image* b
                 break;
             }
             s.PVS_Num = count;
-            snprintf(key, sizeof key, "PVS[%d]", i);
             int stored = 0;
-            if (Ini_Read_Int_List_Stored(file, key, &values, cells, &stored) != 1 ||
+            if (Ini_Index_Read_Int_List(index, 1, i, &values, cells, &stored) != 1 ||
                 stored < count) {
                 ok = 0;
                 break;
@@ -108,6 +113,7 @@ int Read_PVS(const char* file, Maze* maze, int width, int height, const Image* b
         if (ok && i % 10 == 0) Progress_Frame(i, cells, width, height, 0, background);
     }
     free(values);
+    Ini_Index_Free(index);
     return ok;
 }
 

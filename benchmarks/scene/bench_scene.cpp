@@ -1,6 +1,7 @@
 // Frames of generated scenes: the S-buffer, the z-buffer reference, and the floor of
-// drawing the final spans alone. Each reports its time as a ratio to the floor, with
-// the spans inserted and the live spans per row.
+// drawing the final spans alone, timed side by side in one run; the S-buffer frame is
+// reported as ratios to the floor and to the z-buffer, with the spans inserted and the
+// live spans per row.
 #include "benchmarks/reference/scenes.h"
 #include "benchmarks/reference/zbuffer.h"
 #include "models/model.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum Mode { kSBuffer, kZBuffer, kFloor };
+enum Mode { kSBuffer, kZBuffer, kFloor, kModes };
 
 W3ds_Scene Make_Scene(int kind) {
     switch (kind) {
@@ -64,24 +65,20 @@ double Thread_Seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double Seconds_Per_Frame(const std::vector<Final_Span>& spans, uint32_t* frame, int width) {
-    std::vector<double> runs;
-    for (int r = 0; r < 40; r++) {
-        auto t0 = std::chrono::steady_clock::now();
-        Draw_Floor(spans, frame, width);
-        benchmark::ClobberMemory();
-        runs.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    // The fastest run: the floor is what drawing the spans costs at best.
-    return *std::min_element(runs.begin(), runs.end());
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// Every iteration draws the scene three ways back to back, in an order that turns from
+// one iteration to the next so that none always finds the caches warmed by another: an
+// S-buffer frame, a z-buffer reference frame, and the floor (the S-buffer frame's final
+// spans drawn alone). The ratios are those of the median frame times of one process.
 void BM_Scene(benchmark::State& state) {
     const int kind = int(state.range(0));
     const int width = int(state.range(1)), height = width == 320 ? 200 : 480;
     const int gfx = int(state.range(2));
-    const Mode mode = Mode(state.range(3));
     static const std::string dir =
         (std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(getpid())))
             .string() +
@@ -108,35 +105,44 @@ void BM_Scene(benchmark::State& state) {
     SBuffer_Count_Spans(nullptr);
     int live = SBuffer_Flush(frame.data());
     std::vector<Final_Span> final_spans = Final_Spans(height);
-    double floor = Seconds_Per_Frame(final_spans, frame.data(), width);
 
     ZBuffer_Frame z;
-    double t0 = Thread_Seconds();
+    std::vector<double> times[kModes];
+    int turn = 0;
     for (auto _ : state) {
-        switch (mode) {
-        case kSBuffer:
-            SBuffer_Clear();
-            Scene_Draw(model);
-            SBuffer_Flush(frame.data());
-            break;
-        case kZBuffer:
-            ZBuffer_Begin(&z, width, height);
-            Scene_Draw(model);
-            ZBuffer_End(&z, frame.data());
-            break;
-        case kFloor:
-            Draw_Floor(final_spans, frame.data(), width);
-            break;
+        for (int k = 0; k < kModes; k++) {
+            const Mode mode = Mode((turn + k) % kModes);
+            const double t0 = Thread_Seconds();
+            switch (mode) {
+            case kSBuffer:
+                SBuffer_Clear();
+                Scene_Draw(model);
+                SBuffer_Flush(frame.data());
+                break;
+            case kZBuffer:
+                ZBuffer_Begin(&z, width, height);
+                Scene_Draw(model);
+                ZBuffer_End(&z, frame.data());
+                break;
+            default:
+                Draw_Floor(final_spans, frame.data(), width);
+                break;
+            }
+            benchmark::ClobberMemory();
+            times[mode].push_back(Thread_Seconds() - t0);
         }
-        benchmark::ClobberMemory();
+        turn++;
     }
-    double per_frame = (Thread_Seconds() - t0) / double(state.iterations());
-    state.counters["ms_frame"] = per_frame * 1e3;
-    state.counters["x_floor"] = per_frame / floor;
+    const double sb = Median(times[kSBuffer]), zb = Median(times[kZBuffer]),
+                 fl = Median(times[kFloor]);
+    state.counters["ms_sbuf"] = sb * 1e3;
+    state.counters["ms_zbuf"] = zb * 1e3;
+    state.counters["ms_floor"] = fl * 1e3;
+    state.counters["sb/floor"] = sb / fl;
+    state.counters["sb/zb"] = sb / zb;
     state.counters["spans_in"] = double(inserted);
     state.counters["live_row"] = double(live) / double(height);
-    static const char* names[] = {"sbuffer", "zbuffer", "floor"};
-    state.SetLabel(Scene_Name(kind) + " " + names[mode]);
+    state.SetLabel(Scene_Name(kind));
     Model_Free(model);
     Raster_Free();
 }
@@ -144,14 +150,10 @@ void BM_Scene(benchmark::State& state) {
 void Args(benchmark::internal::Benchmark* b) {
     for (int kind : {0, 1, 2, 3, 5, 9})
         for (int width : {320, 640})
-            for (int gfx : {0, 3})
-                for (int mode : {kSBuffer, kZBuffer, kFloor}) b->Args({kind, width, gfx, mode});
+            for (int gfx : {0, 3}) b->Args({kind, width, gfx});
 }
 
-BENCHMARK(BM_Scene)
-    ->Apply(Args)
-    ->ArgNames({"scene", "w", "gfx", "mode"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene)->Apply(Args)->ArgNames({"scene", "w", "gfx"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -85,7 +85,23 @@ TEST(Malformed, Table) {
         {"zero length", Main(Chunk_Length(W3DS_EDITOR, 0, "") + material), nullptr},
         {"length under the header", Main(Chunk_Length(W3DS_EDITOR, 3, Zeros(20))), nullptr},
         {"length 0xFFFFFFFF", Chunk_Length(W3DS_MAIN, 0xFFFFFFFF, material), nullptr},
-        {"header cut by its parent", Main(Chunk(W3DS_EDITOR, U16(0x4190) + "\x06")), nullptr},
+        // Fewer bytes than a header at the end of a container end its walk; the same at
+        // the end of the data is a cut file.
+        {"1 byte left in a container",
+         Main(Chunk(W3DS_MATERIAL, Chunk(W3DS_MATERIAL_NAME, Name("a")) + "\x06") +
+              Material_Chunk("b")),
+         [](const Model* m) {
+             ASSERT_EQ(m->nMaterials, 2);
+             EXPECT_STREQ(m->pMaterials[1].szName, "b");
+         }},
+        {"5 bytes left in the last container",
+         Main(material + Chunk(W3DS_EDITOR, U16(0x4190) + "\x06" + Zeros(2))),
+         [](const Model* m) { EXPECT_EQ(m->nMaterials, 1); }},
+        {"header cut by the end of the data",
+         Chunk_Length(W3DS_MAIN, (uint32_t)(6 + material.size() + 6),
+                      material + U16(0x4190) + "\x06"),
+         nullptr},
+        {"bytes after the last top-level chunk", Main(material) + U16(0x4190), nullptr},
         {"unknown kinds and BoxMap skipped",
          Main(Chunk(0x1234, Zeros(7)) + Chunk(0x4190, Zeros(9)) + material),
          [](const Model* m) { EXPECT_EQ(m->nMaterials, 1); }},
@@ -241,8 +257,8 @@ TEST(Malformed, Table) {
         if (!c.check) {
             EXPECT_FALSE(model);
         } else {
-            ASSERT_TRUE(model);
-            c.check(model.get());
+            EXPECT_TRUE(model);
+            if (model) c.check(model.get());
         }
     }
 }

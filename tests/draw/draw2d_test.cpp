@@ -88,12 +88,22 @@ TEST_F(Draw, LengthAndPoints) {
         EXPECT_EQ(x, c.x) << c.distance;
         EXPECT_EQ(y, c.y) << c.distance;
     }
-    int x = -1, y = -1;
-    Draw_Line_Point_Percent(0, 0, 10, 4, &x, &y, 50);
-    EXPECT_EQ(x, 5);
-    EXPECT_EQ(y, 2);
-    Draw_Line_Point_Percent(7, 7, 7, 7, &x, &y, 50);
-    EXPECT_EQ(x, 7);
+    // The percentage is taken in double: 16 x 20 x 0.01 is 3.2, and 5 x 3.2 / 16 a whole 1.
+    struct Percent_Case {
+        int x1, y1, x2, y2;
+        float percent;
+        int x, y;
+    } percents[] = {
+        {0, 0, 10, 4, 50, 5, 2},
+        {0, 0, 16, 5, 20, 3, 1},
+        {7, 7, 7, 7, 50, 7, 7},
+    };
+    for (const Percent_Case& c : percents) {
+        int x = -1, y = -1;
+        Draw_Line_Point_Percent(c.x1, c.y1, c.x2, c.y2, &x, &y, c.percent);
+        EXPECT_EQ(x, c.x) << c.x2 << "," << c.y2 << " at " << c.percent;
+        EXPECT_EQ(y, c.y) << c.x2 << "," << c.y2 << " at " << c.percent;
+    }
 }
 
 TEST_F(Draw, CrossLeavesItsCentre) {

@@ -91,6 +91,25 @@ TEST_F(Display_Test, GoodStartUpLog) {
     EXPECT_NE(lpDDSBack, nullptr);
 }
 
+// Every set-up call finds its own line already in the log, so a call that hangs or
+// crashes leaves the log naming it.
+TEST_F(Display_Test, EachStepIsLoggedBeforeItsCall) {
+    static std::vector<std::string> lastLines;
+    lastLines.clear();
+    Platform_DD_On_Call([](DD_Op) {
+        std::vector<std::string> lines = Log_Lines();
+        lastLines.push_back(lines.empty() ? "" : lines.back());
+    });
+    const HRESULT result = DD_Init(window, W, H);
+    Platform_DD_On_Call(nullptr);
+    EXPECT_EQ(result, DD_OK);
+    const std::vector<std::string> want = {
+        kGoodLog[2],  kGoodLog[4],  kGoodLog[6],  kGoodLog[8],
+        kGoodLog[10], kGoodLog[13], kGoodLog[15],
+    };
+    EXPECT_EQ(lastLines, want);
+}
+
 // A failure at each set-up step: the log ends with the step's line and its error text,
 // the later pointers stay null and no frame can be locked.
 TEST_F(Display_Test, FailureAtEachStep) {

@@ -231,6 +231,11 @@ TEST(Screen_Read_Size, SystemIni) {
         {"Width = 0;\nHeight = 480;\n", 320, 200},
         {"Width = -640;\nHeight = 480;\n", 320, 200},
         {"Width = 640;\nHeight = 99999;\n", 320, 200},
+        // Frame-sized images (loading screen, menu backgrounds) must be possible.
+        {"Width = 16384;\nHeight = 4096;\n", 16384, 4096},
+        {"Width = 16384;\nHeight = 4097;\n", 320, 200},
+        {"Width = 8193;\nHeight = 8192;\n", 320, 200},
+        {"Width = 16384;\nHeight = 16384;\n", 320, 200},
     };
     for (const Case& c : cases) {
         Test_Dir dir;

@@ -116,6 +116,20 @@ TEST(Maze_Text, LineEndingsAndLongRows) {
     EXPECT_EQ(MazeHeight, 2);
 }
 
+// Editors often save a file with empty lines after the last row: they are not rows.
+TEST(Maze_Text, EmptyLinesAtTheEndAreIgnored) {
+    const char* const files[] = {"#.#\n...\n\n", "#.#\n...\n\n\n", "#.#\r\n...\r\n\r\n",
+                                 "#.#\n...\n\r\n\n"};
+    for (const char* text : files) {
+        Test_Dir dir;
+        Test_Dir::Write("grid.txt", text);
+        ASSERT_EQ(Maze_Read_Text("grid.txt"), 1) << text;
+        EXPECT_EQ(MazeWidth, 3);
+        EXPECT_EQ(MazeHeight, 2);
+        EXPECT_STREQ(MazeText, "#.#...");
+    }
+}
+
 TEST(Maze_Text, RefusesWhatItCannotHold) {
     Test_Dir dir;
     EXPECT_EQ(Maze_Read_Text("missing.txt"), 0);
@@ -123,6 +137,10 @@ TEST(Maze_Text, RefusesWhatItCannotHold) {
     EXPECT_EQ(Maze_Read_Text("empty.txt"), 0);
     Test_Dir::Write("ragged.txt", "####\n#.\n####\n");
     EXPECT_EQ(Maze_Read_Text("ragged.txt"), 0);
+    Test_Dir::Write("gap.txt", "####\n\n####\n\n"); // an empty row inside the grid
+    EXPECT_EQ(Maze_Read_Text("gap.txt"), 0);
+    Test_Dir::Write("blank.txt", "\n\n\r\n");
+    EXPECT_EQ(Maze_Read_Text("blank.txt"), 0);
     Test_Dir::Write("long.txt", "###\n#..#\n###\n"); // a longer row is cut
     ASSERT_EQ(Maze_Read_Text("long.txt"), 1);
     EXPECT_STREQ(MazeText, "####..###");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +104,40 @@ TEST(Sight_Tool, SmallMazeConsoleAndPvsFileBytes) {
     EXPECT_EQ(r.out, Banner() + Full_Progress(12));
     EXPECT_EQ(Test_Dir::Read("PVS.txt"), k4x3Pvs);
     EXPECT_FALSE(std::filesystem::exists("PVS.txt.tmp"));
+}
+
+// Each counter reaches the console as it is written, with the same bytes: during a long
+// run the counters are the only sign that the tool is working.
+TEST(Sight_Tool, EveryCounterIsFlushed) {
+    Test_Dir dir;
+    Write_Text_Maze(k4x3, "maze.txt");
+    static std::vector<std::string> writes;
+    cookie_io_functions_t io = {};
+    io.write = [](void*, const char* bytes, size_t size) -> ssize_t {
+        writes.emplace_back(bytes, size);
+        return static_cast<ssize_t>(size);
+    };
+    FILE* console = fopencookie(nullptr, "w", io);
+    ASSERT_NE(console, nullptr);
+    setvbuf(console, nullptr, _IOFBF, 1 << 20); // nothing goes out unless flushed
+    FILE* saved = stdout;
+    stdout = console;
+    Maze* maze = PVS_Load_Maze("maze.txt");
+    stdout = saved;
+    fclose(console);
+    ASSERT_NE(maze, nullptr);
+    Maze_Free(maze);
+
+    std::string out;
+    std::vector<size_t> ends;
+    for (const std::string& w : writes) ends.push_back((out += w).size());
+    EXPECT_EQ(out, Full_Progress(12));
+    int counters = 0;
+    for (size_t k = out.find(']'); k != std::string::npos; k = out.find(']', k + 1), ++counters) {
+        const size_t end = k + 1 < out.size() && out[k + 1] == '\n' ? k + 2 : k + 1;
+        EXPECT_NE(std::find(ends.begin(), ends.end(), end), ends.end()) << "counter at " << k;
+    }
+    EXPECT_EQ(counters, 2 * 12 + 4);
 }
 
 TEST(Sight_Tool, OldPvsLinesInTheInputChangeNothing) {

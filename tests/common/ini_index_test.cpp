@@ -1,0 +1,126 @@
+// The one-pass key index reads every key of its families exactly as the per-key
+// readers do: each case's file is read both ways for every key of the families.
+#include "common/ini.h"
+#include "tests/support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kFormats[] = {"PVS_Num[%d]", "PVS[%d]", "Material[%d].Name"};
+constexpr int kCount = 24;
+
+struct Read {
+    int result = -7, value = -7, stored = -7;
+    std::vector<int> list = std::vector<int>(6, -7);
+    bool operator==(const Read&) const = default;
+};
+
+std::string Show(const Read& r) {
+    char text[128];
+    snprintf(text, sizeof text, "%d %d [%d] %d %d %d %d %d %d", r.result, r.value, r.stored,
+             r.list[0], r.list[1], r.list[2], r.list[3], r.list[4], r.list[5]);
+    return text;
+}
+
+// Every key of every family read by the per-key readers and by the index.
+void Expect_Same(const std::string& text, int piece) {
+    Test_Dir::Write("f.txt", text);
+    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 3, kCount, piece);
+    ASSERT_NE(index, nullptr);
+    for (int k = 0; k < 3; k++) {
+        for (int n = 0; n < kCount; n++) {
+            char key[64];
+            snprintf(key, sizeof key, kFormats[k], n);
+            Read a, b;
+            a.result = Ini_Read_Int_Piece("f.txt", key, &a.value, piece);
+            b.result = Ini_Index_Read_Int(index, k, n, &b.value);
+            int* pa = a.list.data();
+            int* pb = b.list.data();
+            const int ra = Ini_Read_Int_List_Piece("f.txt", key, &pa, 6, &a.stored, piece);
+            const int rb = Ini_Index_Read_Int_List(index, k, n, &pb, 6, &b.stored);
+            EXPECT_EQ(ra, a.result);
+            EXPECT_EQ(rb, b.result);
+            EXPECT_EQ(a, b) << key << ": reader " << Show(a) << ", index " << Show(b);
+        }
+    }
+    Ini_Index_Free(index);
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    int piece;
+};
+
+const Case kCases[] = {
+    {"plain lines", "PVS_Num[0] = 2;\nPVS[0] = {0, 1};\nPVS_Num[1] = 0;\n", INI_PIECE_GAME},
+    {"first line wins", "PVS[3] = {1};\nPVS[3] = {2, 3};\n", INI_PIECE_GAME},
+    {"key inside a longer index", "PVS[12] = {9};\nPVS[1] = {4};\n", INI_PIECE_GAME},
+    {"count key is not the list key", "PVS_Num[4] = 3;\nPVS[4] = {7,8,9};\n", INI_PIECE_GAME},
+    {"leading zeros are another key", "PVS[03] = {5};\nPVS[3] = {6};\nPVS[0] = 1;\n",
+     INI_PIECE_GAME},
+    {"key after the semicolon", "Other = 5; PVS[2]\nPVS[2] = {1, 2};\n", INI_PIECE_GAME},
+    {"key before the equals sign of another", "x PVS[6] y = {4, 5}; z\n", INI_PIECE_GAME},
+    {"two keys on one line share its first value", "PVS[7] = {1}; PVS[8] = {2};\n", INI_PIECE_GAME},
+    {"lines that are not entries", "PVS[9] mentioned\nPVS[9] = no semicolon\nPVS[9] = {3};\n",
+     INI_PIECE_GAME},
+    {"semicolon only before the equals sign", "; PVS[10] = {1}\nPVS[10] = {2};\n", INI_PIECE_GAME},
+    {"overlapping prefixes", "PVS[PVS[11] = {4};\nPVS_Num[PVS_Num[5]] = 2;\n", INI_PIECE_GAME},
+    {"suffix of a longer key", "Material[2].Names = 1;\nMaterial[2].Name = 2;\n", INI_PIECE_GAME},
+    {"negative and huge numbers", "PVS[-1] = {1};\nPVS[99999999999999] = {2};\n", INI_PIECE_GAME},
+    {"last line without a newline", "PVS[13] = {1, 2, 3};", INI_PIECE_GAME},
+    {"empty and malformed lists", "PVS[14] = {};\nPVS[15] = 3;\nPVS[16] = {1,,2,};\n",
+     INI_PIECE_GAME},
+    {"an entry split across pieces",
+     "PVS[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9};\nxxxxxxxxxxxxxxxxxxxxxxxx PVS[18] = {1};\n", 16},
+    {"a key cut at a piece edge", "aaaaaaaaaaaaPVS[19] = {1};\nPVS[19] = {2};\n", 14},
+    {"a zero byte ends the line's text", std::string("PVS[20] = {1};\0PVS[21] = 2;\n", 28),
+     INI_PIECE_GAME},
+};
+
+TEST(Ini_Index, ReadsEveryKeyAsThePerKeyReaders) {
+    Test_Dir dir;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Expect_Same(c.text, c.piece);
+    }
+}
+
+TEST(Ini_Index, FirstEntryLinesAndMissingKeys) {
+    Test_Dir dir;
+    Test_Dir::Write("f.txt", "PVS[12] = {9};\nx PVS[1] = {4, 5}; PVS_Num[1] = 3;\nPVS[1] = {6};\n");
+    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 3, kCount, INI_PIECE_GAME);
+    ASSERT_NE(index, nullptr);
+    int list[4] = {}, stored = 0, value = 0;
+    int* p = list;
+    EXPECT_EQ(Ini_Index_Read_Int_List(index, 1, 1, &p, 4, &stored), 1);
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(list[0], 4);
+    EXPECT_EQ(list[1], 5);
+    // The count key stands on the same line: it reads that line's value text.
+    EXPECT_EQ(Ini_Index_Read_Int(index, 0, 1, &value), 1);
+    EXPECT_EQ(value, 0);
+    value = 77;
+    EXPECT_EQ(Ini_Index_Read_Int(index, 0, 2, &value), -1);
+    EXPECT_EQ(value, 77);
+    EXPECT_EQ(Ini_Index_Read_Int(index, 1, kCount, &value), -1); // beyond the index
+    EXPECT_EQ(Ini_Index_Read_Int(index, 3, 0, &value), -1);      // no such family
+    Ini_Index_Free(index);
+}
+
+TEST(Ini_Index, UnopenableFilesAndFormatsItCannotServe) {
+    Test_Dir dir;
+    EXPECT_EQ(Ini_Index_Build("missing.txt", kFormats, 3, kCount, INI_PIECE_GAME), nullptr);
+    Test_Dir::Write("f.txt", "K1 = 1;\n");
+    for (const char* format : {"K%d", "K%d0]", "K%s]", "K%d]%d", "K100%%d]", "K"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(Ini_Index_Build("f.txt", &format, 1, 4, INI_PIECE_GAME), nullptr);
+    }
+}
+
+} // namespace

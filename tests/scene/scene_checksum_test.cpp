@@ -1,0 +1,114 @@
+// The frames of the scene benchmark, pinned: checksums of the S-buffer frame and of the
+// z-buffer reference frame of every scene, size and detail level the benchmark draws,
+// taken from the straightforward span drawer. A faster drawer must keep every pixel.
+#include "benchmarks/reference/scenes.h"
+#include "benchmarks/reference/zbuffer.h"
+#include "models/model.h"
+#include "render/raster.h"
+#include "render/sbuffer.h"
+#include "tests/support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+uint64_t Fnv(const std::vector<uint32_t>& frame) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint32_t p : frame) {
+        for (int b = 0; b < 4; b++) {
+            h ^= (p >> (8 * b)) & 255;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// The benchmark's scenes: 0 corridor, 1 box, 2, 3, 5, 9 overdraw 1, 2, 4, 8.
+W3ds_Scene Make_Scene(int kind) {
+    switch (kind) {
+    case 0:
+        return Scene_Corridor(24);
+    case 1:
+        return Scene_Box_Inside();
+    default:
+        return Scene_Overdraw(kind - 1, 9);
+    }
+}
+
+struct Frame_Case {
+    int kind, width, gfx;
+    uint64_t sbuffer, zbuffer;
+};
+
+const Frame_Case kFrames[] = {
+    {0, 320, 0, 0x778963c53b6cf25bull, 0x778963c53b6cf25bull},
+    {0, 320, 3, 0xc0d1aede41028bb0ull, 0xc0d1aede41028bb0ull},
+    {0, 640, 0, 0x7ab6348905b919fdull, 0x7ab6348905b919fdull},
+    {0, 640, 3, 0x7633878cde0a9986ull, 0x7633878cde0a9986ull},
+    {1, 320, 0, 0xcb1fcd7e0d7b4a20ull, 0xcb1fcd7e0d7b4a20ull},
+    {1, 320, 3, 0x5c8a57ef790065e9ull, 0x5c8a57ef790065e9ull},
+    {1, 640, 0, 0xe7b3e499f3c41feaull, 0xe7b3e499f3c41feaull},
+    {1, 640, 3, 0x9d86ea0cf9a9723aull, 0x9d86ea0cf9a9723aull},
+    {2, 320, 0, 0xc21b2bb7e99c816aull, 0xc21b2bb7e99c816aull},
+    {2, 320, 3, 0x7d9ddaa36b327175ull, 0x7d9ddaa36b327175ull},
+    {2, 640, 0, 0x7e2c54a9b497778bull, 0x7e2c54a9b497778bull},
+    {2, 640, 3, 0xdc2ff2adc7f1fe23ull, 0xdc2ff2adc7f1fe23ull},
+    {3, 320, 0, 0xc8b07e28ed37e670ull, 0xc8b07e28ed37e670ull},
+    {3, 320, 3, 0x9534f56583941900ull, 0x9534f56583941900ull},
+    {3, 640, 0, 0x8f306478e37b9835ull, 0x8f306478e37b9835ull},
+    {3, 640, 3, 0xc14f3b77de06ac38ull, 0xc14f3b77de06ac38ull},
+    {5, 320, 0, 0x55cf8ea4f15332fcull, 0x55cf8ea4f15332fcull},
+    {5, 320, 3, 0xe8243a89ce31abceull, 0xe8243a89ce31abceull},
+    {5, 640, 0, 0xd251413562ff9fe0ull, 0xd251413562ff9fe0ull},
+    {5, 640, 3, 0xf210d2fc52bd9ea7ull, 0xf210d2fc52bd9ea7ull},
+    {9, 320, 0, 0x6cf47204209cb299ull, 0x6cf47204209cb299ull},
+    {9, 320, 3, 0xe747087adfe88037ull, 0xe747087adfe88037ull},
+    {9, 640, 0, 0x66bd9d0f706bf14full, 0x66bd9d0f706bf14full},
+    {9, 640, 3, 0x85ddca9f610b77d8ull, 0x85ddca9f610b77d8ull},
+};
+
+TEST(Scene_Checksums, EveryBenchmarkFrameDrawsTheRecordedPixels) {
+    Test_Dir dir;
+    int failures = 0;
+    for (const Frame_Case& c : kFrames) {
+        const int height = c.width == 320 ? 200 : 480;
+        const std::string textures =
+            "Textures" + std::to_string(c.kind) + "_" + std::to_string(c.width) + "/";
+        std::filesystem::create_directories(textures);
+        const W3ds_Scene scene = Make_Scene(c.kind);
+        ASSERT_EQ(Raster_Init(c.width, height, c.gfx), 1);
+        ASSERT_EQ(Scene_Write_Textures(scene, textures), 1);
+        Model* model = Scene_Load(scene, textures);
+        ASSERT_NE(model, nullptr);
+
+        std::vector<uint32_t> frame(size_t(c.width) * size_t(height), 0);
+        SBuffer_Clear();
+        Scene_Draw(model);
+        SBuffer_Flush(frame.data());
+        const uint64_t s = Fnv(frame);
+
+        frame.assign(frame.size(), 0);
+        ZBuffer_Frame z;
+        ZBuffer_Begin(&z, c.width, height);
+        Scene_Draw(model);
+        ZBuffer_End(&z, frame.data());
+        const uint64_t zs = Fnv(frame);
+
+        Model_Free(model);
+        Raster_Free();
+        if (s != c.sbuffer || zs != c.zbuffer) {
+            failures++;
+            ADD_FAILURE() << "scene " << c.kind << " at " << c.width << " detail " << c.gfx;
+            printf("    {%d, %d, %d, 0x%016llxull, 0x%016llxull},\n", c.kind, c.width, c.gfx,
+                   (unsigned long long)s, (unsigned long long)zs);
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+} // namespace
