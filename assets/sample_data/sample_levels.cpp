@@ -63,7 +63,7 @@ const std::vector<Level_Design>& Designs() {
          4,
          5,
          {kBrick, kStone, kWood, kWood},
-         {40, 36, 34}},
+         {72, 66, 60}},
         {"Levels\\Level2.txt",
          {
              "################",
@@ -86,7 +86,7 @@ const std::vector<Level_Design>& Designs() {
          8,
          10,
          {kBrick, kStone, kWood, kMetal},
-         {34, 34, 40}},
+         {64, 64, 72}},
         {"Levels\\Level3.txt",
          {
              "########################", "#S...#.....#T..#.......#", "#.##.#.###.#.#.#.####..#",
@@ -101,7 +101,7 @@ const std::vector<Level_Design>& Designs() {
          12,
          12,
          {kBrick, kStone, kMetal, kWood},
-         {30, 30, 34}},
+         {60, 60, 66}},
     };
     return designs;
 }
