@@ -37,7 +37,8 @@ bool Write_Particles() {
 bool Write_All() {
     // No "Game.ini": the game's defaults apply until the player saves his settings.
     return Sample_Save("System.ini", "Width = 640;\nHeight = 480;\n") && Sample_Write_Images() &&
-           Write_Particles() && Sample_Write_World_Textures() && Sample_Write_Levels();
+           Write_Particles() && Sample_Write_World_Textures() && Sample_Write_Objects() &&
+           Sample_Write_Menus() && Sample_Write_Screens() && Sample_Write_Levels();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The world's textures, drawn by code: walls of brick, stone, wood and metal, floors of
 // tiles and cobbles, ceilings of beams and vaults, and the objects' doors, pickups,
-// spikes and exit. All tile seamlessly at 128 x 128.
+// spikes and exit, and the screens' lava, rock and sky. All tile seamlessly at
+// 128 x 128.
 #include "assets/sample_data/sample_data_parts.h"
 #include "assets/sample_data/sample_paint.h"
 
@@ -209,6 +210,30 @@ Rgb Exit(int x, int y) {
     return Rgb_Mix(Rgb{20, 40, 30}, Rgb{120, 255, 160}, std::min(1.0f, ring * glow + glow * glow));
 }
 
+// Dark crust broken by glowing veins: the intro's rippling surface.
+Rgb Lava(int x, int y) {
+    const float n = Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 4, 141);
+    const float vein = std::max(0.0f, 1.0f - std::fabs(n - 0.5f) * 9);
+    const float heat = Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 2, 142);
+    const Rgb crust = Rgb_Scale(Rgb{70, 20, 10}, 0.6f + 0.6f * heat);
+    return Rgb_Mix(crust, Rgb_Mix(Rgb{255, 110, 20}, Rgb{255, 230, 120}, vein), vein);
+}
+
+// Rough rock with dark cracks.
+Rgb Rock(int x, int y) {
+    const float n = Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 5, 151);
+    const float crack = std::fabs(Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 3, 152) - 0.5f);
+    Rgb c = Rgb_Scale(Rgb{128, 112, 96}, 0.6f + 0.6f * n);
+    return crack < 0.03f ? Rgb_Scale(c, 0.45f) : c;
+}
+
+// An evening sky with soft clouds.
+Rgb Sky(int x, int y) {
+    const float cloud = Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 4, 161);
+    const float c = std::clamp((cloud - 0.45f) * 2.5f, 0.0f, 1.0f);
+    return Rgb_Mix(Rgb{40, 60, 120}, Rgb{200, 190, 210}, c);
+}
+
 struct World_Texture {
     const char* name;
     Rgb (*pixel)(int x, int y);
@@ -238,6 +263,10 @@ const std::vector<World_Texture>& Table() {
         {"Key_Gold", Key_Gold, {{250, 210, 70}}, false},
         {"Spikes", Spikes, {{190, 190, 200}, {70, 40, 36}}, false},
         {"Exit", Exit, {{120, 255, 160}, {20, 40, 30}}, false},
+        // The intro's and the difficulty screen's.
+        {"Lava", Lava, {{255, 140, 40}, {255, 230, 120}, {70, 20, 10}}, false},
+        {"Rock", Rock, {{128, 112, 96}, {60, 52, 44}}, false},
+        {"Sky", Sky, {{40, 60, 120}, {200, 190, 210}}, false},
     };
     return table;
 }

@@ -22,25 +22,42 @@ constexpr int W = 32, H = 24;
 // Bigger buffers are valid but only cost time here.
 constexpr int kMostParticles = 512;
 
-void Set_Up() {
+// The folder of this process's files: the textures are found by bare names, so each
+// input runs there (and the fuzzer's own paths stay as given).
+const std::string& Work_Dir() {
     static const std::string dir = "/tmp/qv-fuzz-particles-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    return dir;
+}
+
+void Set_Up() {
+    std::filesystem::create_directories(Work_Dir());
     atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove_all(Work_Dir(), ec);
     });
     for (const Flare_Material& f : Flare_Materials)
-        Flare_Write(std::string(f.name) + ".atx", 8, f.colour);
+        Flare_Write(Work_Dir() + "/" + f.name + ".atx", 8, f.colour);
     if (!Raster_Init(W, H, 0)) abort();
 }
+
+void Run(const uint8_t* data, size_t size);
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = (Set_Up(), true);
     (void)ready;
-    if (!Fuzz_Write_File("Particles.ini", data, size)) return 0;
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(Work_Dir());
+    Run(data, size);
+    std::filesystem::current_path(back);
+    return 0;
+}
+
+namespace {
+
+void Run(const uint8_t* data, size_t size) {
+    if (!Fuzz_Write_File("Particles.ini", data, size)) return;
     Clock_Set_Fake(5000);
     std::srand(1);
     const int ok = Particles_Init("Particles.ini");
@@ -75,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = handles.size(); i-- > 0;)
         if (Particles_Delete_System(handles[i]) != (int)i) __builtin_trap();
     Particles_Free();
-    return 0;
 }
+
+} // namespace
