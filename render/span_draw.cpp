@@ -77,15 +77,16 @@ inline uint32_t Light_Mono(uint32_t c, uint32_t L) {
     return ((((c & 0xFF00FF) * L) >> 8) & 0xFF00FF) | ((((c & 0xFF00) * L) >> 8) & 0xFF00);
 }
 
-// The filtered colour of the texel at index, weights at f = fu + 16 x fv.
-inline uint32_t Bilinear_At(const Span_State& s, int index, int f) {
+// The filtered colour of the texel at index, weights at f = fu + 16 x fv. Unsigned
+// indices: the addresses need no widening.
+inline uint32_t Bilinear_At(const Span_State& s, uint32_t index, uint32_t f) {
     const uint16_t* tex = s.pTexels;
     const Shade_Ramp* pal = s.pPalette;
-    const int m = s.nMaskSize;
-    return pal[tex[index]].entry[FilterTable[0][f]] +
-           pal[tex[(index + 1) & m]].entry[FilterTable[1][f]] +
-           pal[tex[(index + s.nRowStep) & m]].entry[FilterTable[2][f]] +
-           pal[tex[(index + s.nRowStep + 1) & m]].entry[FilterTable[3][f]];
+    const uint32_t m = (uint32_t)s.nMaskSize, step = (uint32_t)s.nRowStep;
+    return pal[tex[index]].entry[(uint8_t)FilterTable[0][f]] +
+           pal[tex[(index + 1) & m]].entry[(uint8_t)FilterTable[1][f]] +
+           pal[tex[(index + step) & m]].entry[(uint8_t)FilterTable[2][f]] +
+           pal[tex[(index + step + 1) & m]].entry[(uint8_t)FilterTable[3][f]];
 }
 
 inline int Filter_Index(uint32_t u, uint32_t v) {
@@ -190,7 +191,7 @@ alignas(16) uint16_t OffsetWeights[256][8];
 // Offset_Bilinear_At with the four cells in the lanes of one vector: each lane's two
 // halves are weighted in 16-bit halves, where nothing crosses from one into the other,
 // which is what the masks of the plain form keep.
-inline uint32_t Offset_Bilinear_Wide(const int* map, int cell, int f) {
+inline uint32_t Offset_Bilinear_Wide(const int* map, uint32_t cell, uint32_t f) {
     __m128i e;
     if ((cell & 255) != 255 && cell < 65536 - 256) {
         const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + cell));
@@ -218,7 +219,7 @@ inline void Store4(uint32_t* p, __m128i x) {
 struct Lanes {
     alignas(16) uint32_t v[4];
     explicit Lanes(__m128i x) { _mm_store_si128(reinterpret_cast<__m128i*>(v), x); }
-    int operator[](int k) const { return (int)v[k]; }
+    uint32_t operator[](int k) const { return v[k]; }
 };
 
 inline __m128i Gather4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
@@ -385,9 +386,8 @@ struct Loop_Bilinear_Bump {
                 fst(Filter_Index4(s, t));
             uint32_t c[4];
             for (int k = 0; k < 4; k++) {
-                const int texel =
-                    (int)((Offset_Bilinear_Wide(st.pOffsetMap, cell[k], fst[k]) + (uint32_t)i[k]) &
-                          m);
+                const uint32_t texel =
+                    (Offset_Bilinear_Wide(st.pOffsetMap, cell[k], fst[k]) + i[k]) & m;
                 c[k] = Bilinear_At(st, texel, f[k]);
             }
             const __m128i level = Light_Level4<Any>(l);

@@ -57,7 +57,7 @@ const std::vector<Level_Design>& Designs() {
              "#H#.x.E#",
              "#.#.####",
              "#...1.t#",
-             "#T#P####",
+             "#B#P####",
              "########",
          },
          4,

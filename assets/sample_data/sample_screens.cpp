@@ -41,7 +41,8 @@ const std::map<char, std::vector<Stroke>>& Stroke_Font() {
 
 // "QUARROW" over "& VORDA" in the middle of the intro's 320 x 200 field, with a margin
 // all round. The field takes 0.384 cells a unit across and 0.8 down, so letters 28
-// units wide and 24 high come out about 11 x 19 cells in the water.
+// units wide and 36 high come out about 11 x 29 cells in the water, and stand up
+// better to a camera that looks along the surface.
 std::vector<std::vector<int>> Title_Lines() {
     std::vector<std::vector<int>> lines;
     const char* rows[2] = {"QUARROW", "& VORDA"};
@@ -53,7 +54,7 @@ std::vector<std::vector<int>> Title_Lines() {
                 std::vector<int> line;
                 for (const auto& [x, y] : stroke) {
                     line.push_back(int(std::lround(22 + 40 * i + x * 7)));
-                    line.push_back(int(std::lround(70 + 36 * r + y * 4)));
+                    line.push_back(int(std::lround(58 + 48 * r + y * 6)));
                 }
                 lines.push_back(line);
             }

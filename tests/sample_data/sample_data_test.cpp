@@ -4,6 +4,7 @@
 #include "assets/sample_data/sample_data_parts.h"
 #include "common/ini.h"
 #include "game/game.h"
+#include "game/levels.h"
 #include "game/menu.h"
 #include "images/image.h"
 #include "images/texture.h"
@@ -61,7 +62,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The game starts on the folder: every start-up step logs its OK, the intro is on, the
-// menus are read with their backgrounds.
+// menus are read with their backgrounds, the level list holds the three levels.
 TEST(Sample_Data, TheGameStartsOnIt) {
     Test_Dir dir;
     ASSERT_EQ(Sample_Data_Make("."), 1);
@@ -73,6 +74,7 @@ TEST(Sample_Data, TheGameStartsOnIt) {
     int oks = 0;
     for (const std::string& l : log) oks += l.find("- OK") != std::string::npos;
     EXPECT_EQ(oks, 8) << Test_Dir::Read("Game.log");
+    EXPECT_EQ(Level_Count, 3);
     ASSERT_GE(Menu.table_num, 4);
     EXPECT_EQ(Menu_Enter_Table("vict_mnu"), 1);
     for (int t = 0; t < Menu.table_num; t++)
