@@ -1,11 +1,13 @@
 #include "game/difficulty.h"
 
+#include "assets/menu/menu_ini.h"
 #include "assets/particles/flare.h"
 #include "assets/particles/particles_ini.h"
 #include "assets/scenes/scenes.h"
 #include "common/clock_testing.h"
 #include "game/difficulty_testing.h"
 #include "game/game.h"
+#include "game/menu.h"
 #include "images/image.h"
 #include "images/screen.h"
 #include "models/model.h"
@@ -295,12 +297,46 @@ TEST_F(Difficulty, InitFailuresLeaveTheMenu) {
     }
 }
 
-TEST_F(Difficulty, ConfirmWithoutALevelStaysInTheMenus) {
+// Three tables; the screen was opened from the third, and the menus came there from
+// the second.
+void Write_Menus() {
+    Menu_Ini ini;
+    for (const char* title : {"main_mnu", "b_mnu", "c_mnu"}) {
+        Menu_Ini_Table t;
+        t.title = title;
+        t.def_status = 1;
+        t.items = {{"One", "", 0}, {"Two", "", 0}};
+        ini.tables.push_back(t);
+    }
+    ASSERT_EQ(Menu_Ini_Write("Menu.ini", ini), 1);
+    ASSERT_EQ(Menu_Init("Menu.ini"), 1);
+    Menu.cur_table = 2;
+    Menu.table[1].status = 0;
+    snprintf(Menu.last_title, sizeof Menu.last_title, "B_MNU");
+}
+
+TEST_F(Difficulty, EscapeEntersTheTableLeftLast) {
+    Write_Menus();
     Open();
-    Difficulty_Confirm();
+    Difficulty_Cancel();
     EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(Menu.cur_table, 1);
+    EXPECT_EQ(Menu.table[1].status, 1); // its default item
+    EXPECT_STREQ(Menu.last_title, "B_MNU");
     EXPECT_EQ(pDifficultyScene, nullptr);
     EXPECT_EQ(nLiveSystems, 0);
+    Menu_Free();
+}
+
+TEST_F(Difficulty, ConfirmWithoutALevelStaysInTheMenus) {
+    Write_Menus();
+    Open();
+    Difficulty_Confirm(); // no "Levels.ini": an empty list
+    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(Menu.cur_table, 2);
+    EXPECT_EQ(pDifficultyScene, nullptr);
+    EXPECT_EQ(nLiveSystems, 0);
+    Menu_Free();
 }
 
 LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
