@@ -56,6 +56,10 @@ void Menu_Free();
 // default item selected; 1, or 0 (nothing changes) when no table has that title.
 int Menu_Enter_Table(const char* title);
 
+// The text drawn for an item (at most 255 characters and the terminator): a shown
+// value filled into its name, else the name as it stands.
+void Menu_Item_Line(const Menu_Item* item, char* line);
+
 // Key handlers (STATE_MENU; Menu_Set_Key in STATE_KEY_WAIT) and the frame.
 void Menu_Draw(uint32_t* frame);
 void Menu_Set_Key(int code);

@@ -73,8 +73,10 @@ void Go_To_Table(const char* desc) {
     }
 }
 
-// The line of an item: a shown value filled into its name, else the name itself.
-void Item_Line(const Menu_Item& item, char* line) {
+} // namespace
+
+void Menu_Item_Line(const Menu_Item* p, char* line) {
+    const Menu_Item& item = *p;
     const Setting* s = item.func_id & FUNC_SHOW_VALUE ? Find_Setting(item.desc) : nullptr;
     if (!s) {
         snprintf(line, MENU_LINE_MAX + 1, "%s", item.name);
@@ -93,8 +95,6 @@ void Item_Line(const Menu_Item& item, char* line) {
         break;
     }
 }
-
-} // namespace
 
 void Menu_Next_Item() {
     Menu_Table& t = Current_Table();
@@ -161,7 +161,7 @@ void Menu_Draw(uint32_t* frame) {
     int y0 = t.y_org + Screen.nHeight / 2 - 7 * t.item_num;
     char line[MENU_LINE_MAX + 1];
     for (int i = 0; i < t.item_num; i++) {
-        Item_Line(t.item[i], line);
+        Menu_Item_Line(&t.item[i], line);
         Font_Print_Add(line, x0, y0 + 14 * i, frame);
     }
     Font_Print_Add("><>", x0 - 44, y0 + 14 * t.status, frame);

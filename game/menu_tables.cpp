@@ -192,6 +192,7 @@ void Menu_Free() {
 }
 
 int Menu_Enter_Table(const char* title) {
+    if (!title) return 0;
     for (int j = 0; j < Menu.table_num; j++) {
         if (strcasecmp(Menu.table[j].title, title) != 0) continue;
         Menu.cur_table = j;

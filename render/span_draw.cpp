@@ -77,15 +77,16 @@ inline uint32_t Light_Mono(uint32_t c, uint32_t L) {
     return ((((c & 0xFF00FF) * L) >> 8) & 0xFF00FF) | ((((c & 0xFF00) * L) >> 8) & 0xFF00);
 }
 
-// The filtered colour of the texel at index, weights at f = fu + 16 x fv.
-inline uint32_t Bilinear_At(const Span_State& s, int index, int f) {
+// The filtered colour of the texel at index, weights at f = fu + 16 x fv. Unsigned
+// indices: the addresses need no widening.
+inline uint32_t Bilinear_At(const Span_State& s, uint32_t index, uint32_t f) {
     const uint16_t* tex = s.pTexels;
     const Shade_Ramp* pal = s.pPalette;
-    const int m = s.nMaskSize;
-    return pal[tex[index]].entry[FilterTable[0][f]] +
-           pal[tex[(index + 1) & m]].entry[FilterTable[1][f]] +
-           pal[tex[(index + s.nRowStep) & m]].entry[FilterTable[2][f]] +
-           pal[tex[(index + s.nRowStep + 1) & m]].entry[FilterTable[3][f]];
+    const uint32_t m = (uint32_t)s.nMaskSize, step = (uint32_t)s.nRowStep;
+    return pal[tex[index]].entry[(uint8_t)FilterTable[0][f]] +
+           pal[tex[(index + 1) & m]].entry[(uint8_t)FilterTable[1][f]] +
+           pal[tex[(index + step) & m]].entry[(uint8_t)FilterTable[2][f]] +
+           pal[tex[(index + step + 1) & m]].entry[(uint8_t)FilterTable[3][f]];
 }
 
 inline int Filter_Index(uint32_t u, uint32_t v) {
@@ -183,6 +184,33 @@ inline __m128i Light_RGB4(__m128i c, __m128i lr, __m128i lg, __m128i lb) {
     return _mm_or_si128(rb, g);
 }
 
+// Per filter index, the four weights each in both 16-bit halves of its lane, for the
+// offset map's two 7-bit halves; built beside FilterTable.
+alignas(16) uint16_t OffsetWeights[256][8];
+
+// Offset_Bilinear_At with the four cells in the lanes of one vector: each lane's two
+// halves are weighted in 16-bit halves, where nothing crosses from one into the other,
+// which is what the masks of the plain form keep.
+inline uint32_t Offset_Bilinear_Wide(const int* map, uint32_t cell, uint32_t f) {
+    __m128i e;
+    if ((cell & 255) != 255 && cell < 65536 - 256) {
+        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + cell));
+        const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + cell + 256));
+        e = _mm_unpacklo_epi64(top, bottom);
+    } else {
+        e = _mm_setr_epi32(map[cell], map[(cell + 1) & 65535], map[(cell + 256) & 65535],
+                           map[(cell + 257) & 65535]);
+    }
+    const __m128i halves = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(e, Splat(0x3F80)), 9),
+                                        _mm_and_si128(e, Splat(127)));
+    const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(OffsetWeights[f]));
+    __m128i sum = _mm_srli_epi16(_mm_mullo_epi16(halves, w), 4);
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t x = (uint32_t)_mm_cvtsi128_si32(sum);
+    return (x >> 16) * 128 + (x & 0xFFFFu);
+}
+
 inline void Store4(uint32_t* p, __m128i x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
 }
@@ -191,7 +219,7 @@ inline void Store4(uint32_t* p, __m128i x) {
 struct Lanes {
     alignas(16) uint32_t v[4];
     explicit Lanes(__m128i x) { _mm_store_si128(reinterpret_cast<__m128i*>(v), x); }
-    int operator[](int k) const { return (int)v[k]; }
+    uint32_t operator[](int k) const { return v[k]; }
 };
 
 inline __m128i Gather4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
@@ -358,8 +386,8 @@ struct Loop_Bilinear_Bump {
                 fst(Filter_Index4(s, t));
             uint32_t c[4];
             for (int k = 0; k < 4; k++) {
-                const int texel =
-                    (int)((Offset_Bilinear_At(st, cell[k], fst[k]) + (uint32_t)i[k]) & m);
+                const uint32_t texel =
+                    (Offset_Bilinear_Wide(st.pOffsetMap, cell[k], fst[k]) + i[k]) & m;
                 c[k] = Bilinear_At(st, texel, f[k]);
             }
             const __m128i level = Light_Level4<Any>(l);
@@ -519,6 +547,10 @@ void Span_Build_Filter_Table() {
             FilterTable[1][i] = (int8_t)w1;
             FilterTable[2][i] = (int8_t)w2;
             FilterTable[3][i] = (int8_t)w3;
+#if QV_SPAN_SSE2
+            const int w[4] = {w0, w1, w2, w3};
+            for (int k = 0; k < 8; k++) OffsetWeights[i][k] = (uint16_t)w[k / 2];
+#endif
         }
     }
 }

@@ -120,7 +120,10 @@ int Place_Object(Object* object, int cell, const Maze* maze, Model* world, std::
     return 1;
 }
 
-int Build_Objects(Model* world, Maze* maze, std::vector<int>& made) {
+// Every placed object is its own record with its own models. Each kind is read from
+// "Objects.ini" once per build and copied for its further cells: the result is the same
+// as loading it again, without rescanning the file for every key of every copy.
+int Build_Objects(Model* world, Maze* maze, std::vector<int>& made, std::vector<Object*>& kinds) {
     int count = 0;
     for (int i = 0; i < maze->nSectors; i++) count += Is_Letter(maze->szObjectMap[i]);
     free(maze->pCellObject);
@@ -128,6 +131,7 @@ int Build_Objects(Model* world, Maze* maze, std::vector<int>& made) {
     world->pObjects = count > 0 ? (Object*)calloc((size_t)count, sizeof(Object)) : nullptr;
     world->nObjects = 0;
     if (!maze->pCellObject || (count > 0 && !world->pObjects)) return 0;
+    kinds.assign((size_t)(maze->Object_Num > 0 ? maze->Object_Num : 0), nullptr);
     for (int i = 0; i < maze->nSectors; i++) {
         maze->pCellObject[i] = -1;
         const char c = maze->szObjectMap[i];
@@ -136,9 +140,13 @@ int Build_Objects(Model* world, Maze* maze, std::vector<int>& made) {
         if (!Is_Letter(c)) continue;
         const int kind = Letter_Index(c);
         if (kind >= maze->Object_Num) return 0;
-        const int k = Object_Find(maze->pObjectNames[kind], OBJECTS_FILE);
-        if (k < 0) return 0;
-        Object* loaded = Object_Load(k, OBJECTS_FILE);
+        if (!kinds[kind]) {
+            const int k = Object_Find(maze->pObjectNames[kind], OBJECTS_FILE);
+            if (k < 0) return 0;
+            kinds[kind] = Object_Load(k, OBJECTS_FILE);
+            if (!kinds[kind]) return 0;
+        }
+        Object* loaded = Object_Copy(kinds[kind]);
         if (!loaded) return 0;
         // The table holds the records themselves.
         Object* object = &world->pObjects[world->nObjects];
@@ -177,7 +185,9 @@ int Build(Model* world, Maze* maze, std::vector<int>& made) {
     }
     ok = ok && Build_Cell_Meshes(world, maze, tile_of.data());
     Level_Free_Tiles();
-    ok = ok && Build_Objects(world, maze, made);
+    std::vector<Object*> kinds;
+    ok = ok && Build_Objects(world, maze, made, kinds);
+    for (Object* k : kinds) Object_Free(k);
     if (!ok) return 0;
     Level_Vertex_Normals(world, maze);
     Level_Light(world, maze, maze->nAmbient);

@@ -134,7 +134,131 @@ int Load_Models(Object* o, int i, Reader& r) {
     return 1;
 }
 
+template <typename T> int Copy_Array(T** out, const T* in, int n) {
+    *out = nullptr;
+    if (!in || n <= 0) return 1;
+    *out = (T*)malloc(sizeof(T) * (size_t)n);
+    if (!*out) return 0;
+    memcpy(*out, in, sizeof(T) * (size_t)n);
+    return 1;
+}
+
+int Copy_Text(char** out, const char* in) {
+    *out = in ? strdup(in) : nullptr;
+    return !in || *out;
+}
+
+int Copy_Mesh(Mesh* out, const Mesh* in) {
+    *out = *in;
+    out->szName = nullptr;
+    float** keys[] = {&out->pPosFrame, &out->pPosX, &out->pPosY, &out->pPosZ, &out->pRotFrame,
+                      &out->pRotAngle, &out->pRotX, &out->pRotY, &out->pRotZ};
+    float* const from[] = {in->pPosFrame, in->pPosX, in->pPosY, in->pPosZ, in->pRotFrame,
+                           in->pRotAngle, in->pRotX, in->pRotY, in->pRotZ};
+    out->pFaces = nullptr;
+    out->pVertices = nullptr;
+    for (float** k : keys) *k = nullptr;
+    if (!Copy_Text(&out->szName, in->szName)) return 0;
+    for (int k = 0; k < 9; k++)
+        if (!Copy_Array(keys[k], from[k], k < 4 ? in->nPosKeys : in->nRotKeys)) return 0;
+    if (!Copy_Array(&out->pVertices, in->pVertices, in->nVertices)) return 0;
+    if (!Copy_Array(&out->pFaces, in->pFaces, in->nFaces)) return 0;
+    for (int f = 0; f < in->nFaces; f++)
+        for (int c = 0; c < 3; c++)
+            out->pFaces[f].pVertex[c] = out->pVertices + (in->pFaces[f].pVertex[c] - in->pVertices);
+    return 1;
+}
+
+// A deep copy of a model as loaded (textures are not loaded into object models yet).
+Model* Copy_Model(const Model* in) {
+    if (!in) return nullptr;
+    Model* out = Model_Create();
+    if (!out) return nullptr;
+    out->nFrameStart = in->nFrameStart;
+    out->nFrameEnd = in->nFrameEnd;
+    int ok = 1;
+    if (in->nMaterials > 0) {
+        out->pMaterials = (Material*)calloc((size_t)in->nMaterials, sizeof(Material));
+        ok = out->pMaterials != nullptr;
+        if (ok) out->nMaterials = in->nMaterials;
+    }
+    for (int i = 0; ok && i < out->nMaterials; i++) {
+        const Material& m = in->pMaterials[i];
+        out->pMaterials[i].nType = m.nType;
+        ok = !m.pTexture && Copy_Text(&out->pMaterials[i].szName, m.szName) &&
+             Copy_Array(&out->pMaterials[i].pOffsetMap, m.pOffsetMap, m.pOffsetMap ? 256 * 256 : 0);
+    }
+    if (ok && in->nMeshes > 0) {
+        out->pMeshes = (Mesh*)calloc((size_t)in->nMeshes, sizeof(Mesh));
+        ok = out->pMeshes != nullptr;
+        for (int i = 0; ok && i < in->nMeshes; i++) {
+            ok = Copy_Mesh(&out->pMeshes[i], &in->pMeshes[i]);
+            out->nMeshes = i + 1;
+        }
+    }
+    if (ok && in->nLights > 0) {
+        out->pLights = (Model_Light*)calloc((size_t)in->nLights, sizeof(Model_Light));
+        ok = out->pLights != nullptr;
+        for (int i = 0; ok && i < in->nLights; i++) {
+            out->pLights[i] = in->pLights[i];
+            out->pLights[i].szName = nullptr;
+            out->nLights = i + 1;
+            ok = Copy_Text(&out->pLights[i].szName, in->pLights[i].szName);
+        }
+    }
+    if (ok && in->nCameras > 0) {
+        out->pCameras = (Camera*)calloc((size_t)in->nCameras, sizeof(Camera));
+        ok = out->pCameras != nullptr;
+        for (int i = 0; ok && i < in->nCameras; i++) {
+            const Camera& c = in->pCameras[i];
+            Camera& d = out->pCameras[i];
+            out->nCameras = i + 1;
+            d.mPose = c.mPose;
+            d.Position = c.Position;
+            d.Target = c.Target;
+            d.Position.pKeys = d.Target.pKeys = nullptr;
+            ok = Copy_Text(&d.szName, c.szName) &&
+                 Copy_Array(&d.Position.pKeys, c.Position.pKeys, c.Position.nKeys) &&
+                 Copy_Array(&d.Target.pKeys, c.Target.pKeys, c.Target.nKeys);
+        }
+    }
+    if (!ok) {
+        Model_Free(out);
+        return nullptr;
+    }
+    return out;
+}
+
 } // namespace
+
+Object* Object_Copy(const Object* in) {
+    Object* o = (Object*)calloc(1, sizeof(Object));
+    if (!o) return nullptr;
+    *o = *in;
+    o->Name = nullptr;
+    o->pShownModel = nullptr;
+    o->pModels = nullptr;
+    int** arrays[] = {&o->Time,         &o->BackTime,  &o->Status,   &o->Points,
+                      &o->Healthpoints, &o->Keypoints, &o->Behaviour};
+    const int* from[] = {in->Time,         in->BackTime,  in->Status,   in->Points,
+                         in->Healthpoints, in->Keypoints, in->Behaviour};
+    for (int** a : arrays) *a = nullptr;
+    int ok = Copy_Text(&o->Name, in->Name);
+    for (int k = 0; ok && k < 7; k++) ok = Copy_Array(arrays[k], from[k], in->Model_Num);
+    if (ok) {
+        o->pModels = (Model**)calloc((size_t)in->Model_Num, sizeof(Model*));
+        ok = o->pModels != nullptr;
+    }
+    for (int j = 0; ok && j < in->Model_Num; j++)
+        ok = (o->pModels[j] = Copy_Model(in->pModels[j])) != nullptr;
+    ok = ok && (o->pShownModel = Copy_Model(in->pShownModel)) != nullptr;
+    if (!ok) {
+        Object_Free(o);
+        return nullptr;
+    }
+    o->nAnimClock = (int)Clock_Ms();
+    return o;
+}
 
 int Object_Find(const char* name, const char* file) {
     int count = 0;

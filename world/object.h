@@ -70,6 +70,9 @@ int Object_Find(const char* name, const char* file);
 // has no model, Anim_Start is not one of its models, or its models do not match each
 // other mesh by mesh (the animation walks them in parallel).
 Object* Object_Load(int index, const char* file);
+// A new object with copies of everything the loaded object owns, as if loaded again
+// (its clock is read anew), or null. For objects not yet placed or given textures.
+Object* Object_Copy(const Object* object);
 // Frees everything the object owns, not the record itself (for entries of a table).
 void Object_Release(Object* object);
 // Frees the object and the record (null is fine).

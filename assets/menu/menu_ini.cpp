@@ -21,13 +21,13 @@ bool Ends_With(const std::string& s, const std::string& end) {
 
 std::vector<std::string> Menu_Ini_Lines(const Menu_Ini& menu) {
     std::vector<std::string> lines;
-    int table_num = menu.table_num >= 0 ? menu.table_num : (int)menu.tables.size();
+    int table_num = menu.table_num.value_or((int)menu.tables.size());
     lines.push_back("Menu.def_table = " + std::to_string(menu.def_table) + ";");
     lines.push_back("Menu.table_num = " + std::to_string(table_num) + ";");
     for (size_t i = 0; i < menu.tables.size(); i++) {
         const Menu_Ini_Table& t = menu.tables[i];
         std::string key = "Menu.table[" + std::to_string(i) + "].";
-        int item_num = t.item_num >= 0 ? t.item_num : (int)t.items.size();
+        int item_num = t.item_num.value_or((int)t.items.size());
         lines.push_back(key + "title = \"" + t.title + "\";");
         lines.push_back(key + "x_org = " + std::to_string(t.x_org) + ";");
         lines.push_back(key + "y_org = " + std::to_string(t.y_org) + ";");
@@ -88,7 +88,7 @@ Menu_Ini Menu_Ini_Game() {
                            0,
                            10,
                            0,
-                           -1,
+                           std::nullopt,
                            "Screen\\Menu.tga",
                            {{"New game", "", 32},
                             {"Resume", "", 256},
@@ -99,7 +99,7 @@ Menu_Ini Menu_Ini_Game() {
                            0,
                            0,
                            0,
-                           -1,
+                           std::nullopt,
                            "Screen\\Menu.tga",
                            {{"Sound %d%%", "sfx_vol", 8},
                             {"Music %d%%", "music_vol", 8},
@@ -112,6 +112,6 @@ Menu_Ini Menu_Ini_Game() {
                             {"Save", "<lastmnu>", 18},
                             {"Back", "<lastmnu>", 2}}});
     menu.tables.push_back(
-        {"vict_mnu", 0, 0, 0, -1, "Screen\\Victory.tga", {{"Well done", "main_mnu", 2}}});
+        {"vict_mnu", 0, 0, 0, std::nullopt, "Screen\\Victory.tga", {{"Well done", "main_mnu", 2}}});
     return menu;
 }

@@ -5,6 +5,7 @@
 
 #include "assets/images/image_writers.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,14 @@ struct Menu_Ini_Table {
     int x_org = 0; // percent of the width, right of the centre
     int y_org = 0; // percent of the height, below the centre
     int def_status = 0;
-    int item_num = -1; // written as given; -1: the number of items
+    std::optional<int> item_num; // written as given; unset: the number of items
     std::string bkgnd;
     std::vector<Menu_Ini_Item> items;
 };
 
 struct Menu_Ini {
     int def_table = 0;
-    int table_num = -1; // written as given; -1: the number of tables
+    std::optional<int> table_num; // written as given; unset: the number of tables
     std::vector<Menu_Ini_Table> tables;
 };
 

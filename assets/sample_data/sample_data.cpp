@@ -1,5 +1,8 @@
 #include "assets/sample_data/sample_data.h"
 
+#include "assets/images/image_writers.h"
+#include "assets/particles/flare.h"
+#include "assets/particles/particles_ini.h"
 #include "assets/sample_data/sample_data_parts.h"
 
 #include <filesystem>
@@ -15,12 +18,27 @@ bool Sample_Save(const std::string& name, const std::string& bytes) {
     return bool(out);
 }
 
+bool Sample_Save_Jpeg(const std::string& name, const Pixels& pixels) {
+    const std::vector<uint8_t> bytes = Jpeg_Bytes(pixels, 3, 95);
+    return !bytes.empty() && Sample_Save(name, std::string(bytes.begin(), bytes.end()));
+}
+
 namespace {
+
+// The emitter templates of every light kind, and their flare textures, which the game
+// reads from the working folder.
+bool Write_Particles() {
+    if (!Particles_Ini_Write("Particles.ini", Particles_Ini_Game())) return false;
+    for (const Flare_Material& f : Flare_Materials)
+        if (!Flare_Write(std::string(f.name) + ".atx", 32, f.colour)) return false;
+    return true;
+}
 
 bool Write_All() {
     // No "Game.ini": the game's defaults apply until the player saves his settings.
     return Sample_Save("System.ini", "Width = 640;\nHeight = 480;\n") && Sample_Write_Images() &&
-           Sample_Write_World_Textures() && Sample_Write_Levels();
+           Write_Particles() && Sample_Write_World_Textures() && Sample_Write_Objects() &&
+           Sample_Write_Menus() && Sample_Write_Screens() && Sample_Write_Levels();
 }
 
 } // namespace

@@ -13,11 +13,6 @@ namespace {
 constexpr int kDigitWidth = 54, kDigitHeight = 96;
 constexpr int kIconWidth = 64, kIconHeight = 96;
 
-bool Save_Jpeg(const std::string& name, const Pixels& pixels) {
-    const std::vector<uint8_t> bytes = Jpeg_Bytes(pixels, 3, 95);
-    return !bytes.empty() && Sample_Save(name, std::string(bytes.begin(), bytes.end()));
-}
-
 // A grey 24-bit TGA: every channel holds the mask value, so the reader's channel order
 // does not matter.
 bool Save_Mask(const std::string& name, const std::vector<uint8_t>& alpha, int w, int h) {
@@ -56,7 +51,7 @@ bool Write_Big_Font() {
                 mask[at] = 255;
             }
     }
-    return Save_Jpeg("BigFont.jpg", image) && Save_Mask("BigFont_Mask.tga", mask, w, h);
+    return Sample_Save_Jpeg("BigFont.jpg", image) && Save_Mask("BigFont_Mask.tga", mask, w, h);
 }
 
 // Coverage of a shape at a pixel, sampled 4 x 4 times, so the icons have soft edges.
@@ -106,7 +101,7 @@ bool Write_Inventory() {
                 mask[at] = uint8_t(std::lround(a * 255));
             }
     }
-    return Save_Jpeg("Inv.jpg", image) && Save_Mask("Inv_Mask.tga", mask, w, h);
+    return Sample_Save_Jpeg("Inv.jpg", image) && Save_Mask("Inv_Mask.tga", mask, w, h);
 }
 
 // Dark stone with the title in the middle; the bottom stays dark for the progress bars
@@ -126,7 +121,7 @@ bool Write_Loading_Screen() {
     Paint_Text(image, (w - tw) / 2, 160, title, scale, 0xF0B040);
     const std::string line = "Loading";
     Paint_Text(image, (w - Paint_Text_Width(line, 3)) / 2, 240, line, 3, 0xC08850);
-    return Save_Jpeg("Screen/Loading.jpg", image);
+    return Sample_Save_Jpeg("Screen/Loading.jpg", image);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ const std::map<char, const char*> kLegend = {
     {'T', "Torch"},  {'t', "Torch_Small"}, {'F', "Fountain"},   {'B', "Blue_Light"},
     {'H', "Health"}, {'P', "Points"},      {'1', "Key_1"},      {'2', "Key_2"},
     {'3', "Key_3"},  {'x', "Door_Key_1"},  {'y', "Door_Key_2"}, {'z', "Door_Key_3"},
-    {'D', "Door"},   {'M', "Windmill"},    {'L', "Spikes"},     {'E', "Exit"},
+    {'D', "Door"},   {'M', "Piston"},      {'L', "Spikes"},     {'E', "Exit"},
 };
 
 // Floor, wall and ceiling materials of a part of a level.
@@ -57,7 +57,7 @@ const std::vector<Level_Design>& Designs() {
              "#H#.x.E#",
              "#.#.####",
              "#...1.t#",
-             "#T#P####",
+             "#B#P####",
              "########",
          },
          4,
@@ -131,7 +131,12 @@ Maze_File Maze_Of(const Level_Design& d) {
             m.Wall += char('a' + Index_Of(m.Materials, zone.wall));
             m.Ceiling += char('a' + Index_Of(m.Materials, zone.ceiling));
             const auto kind = kLegend.find(c);
-            m.Object += kind == kLegend.end() ? '.' : char('a' + Index_Of(m.Objects, kind->second));
+            std::string name = kind == kLegend.end() ? "" : kind->second;
+            // A door's panel closes a north-south corridor; one in a corridor running
+            // east-west is its turned twin.
+            if (std::string("xyzD").find(c) != std::string::npos && d.rows[y][x - 1] != '#')
+                name += "_EW";
+            m.Object += name.empty() ? '.' : char('a' + Index_Of(m.Objects, name));
             if (c == 'S') {
                 m.Start_X = std::to_string(x);
                 m.Start_Y = std::to_string(y);

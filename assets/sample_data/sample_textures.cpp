@@ -1,5 +1,7 @@
 // The world's textures, drawn by code: walls of brick, stone, wood and metal, floors of
-// tiles and cobbles, ceilings of beams and vaults. All tile seamlessly at 128 x 128.
+// tiles and cobbles, ceilings of beams and vaults, and the objects' doors, pickups,
+// spikes and exit, and the screens' lava, rock and sky. All tile seamlessly at
+// 128 x 128.
 #include "assets/sample_data/sample_data_parts.h"
 #include "assets/sample_data/sample_paint.h"
 
@@ -135,6 +137,103 @@ Rgb Vault(int x, int y) {
     return Rgb_Scale(base, 0.8f + 0.35f * n);
 }
 
+// A door of upright planks with two bands of the given metal and a lock plate.
+Rgb Door_With(int x, int y, Rgb band) {
+    const bool in_band = (y >= 18 && y < 30) || (y >= 98 && y < 110);
+    const bool plate = x >= 96 && x < 112 && y >= 56 && y < 76;
+    if (in_band || plate) {
+        const float n = Paint_Noise(x / 4.0f, y / 4.0f, kSize / 4, 101);
+        float shade = 0.8f + 0.25f * n;
+        const int edge = in_band ? (y - 18) % 80 : y - 56;
+        if (edge < 2) shade *= 1.2f;
+        if ((in_band && edge > 9) || (plate && (y > 73 || x > 109))) shade *= 0.7f;
+        if (plate && x >= 102 && x < 106 && y >= 62 && y < 70) shade = 0.15f; // keyhole
+        if (in_band && x % 32 == 6 && edge > 3 && edge < 8) shade = 1.3f;     // rivets
+        return Rgb_Scale(band, shade);
+    }
+    return Rgb_Scale(Wood(x, y), 0.85f);
+}
+
+Rgb Door_Iron(int x, int y) {
+    return Door_With(x, y, {70, 70, 76});
+}
+Rgb Door_Copper(int x, int y) {
+    return Door_With(x, y, {200, 110, 56});
+}
+Rgb Door_Steel(int x, int y) {
+    return Door_With(x, y, {170, 190, 220});
+}
+Rgb Door_Gold(int x, int y) {
+    return Door_With(x, y, {240, 196, 60});
+}
+
+// A bevelled face of one colour: light along the top and left, dark along the bottom
+// and right, a little noise.
+Rgb Bevel(int x, int y, Rgb colour, uint32_t seed) {
+    float shade = 0.85f + 0.2f * Paint_Fractal(x / 8.0f, y / 8.0f, kSize / 8, 3, seed);
+    if (x < 10 || y < 10) shade *= 1.2f;
+    if (x >= kSize - 10 || y >= kSize - 10) shade *= 0.7f;
+    return Rgb_Scale(colour, shade);
+}
+
+Rgb Health(int x, int y) {
+    const bool cross =
+        (x >= 48 && x < 80 && y >= 20 && y < 108) || (y >= 48 && y < 80 && x >= 20 && x < 108);
+    return Bevel(x, y, cross ? Rgb{220, 30, 30} : Rgb{230, 230, 224}, 111);
+}
+Rgb Gold(int x, int y) {
+    return Bevel(x, y, {240, 190, 50}, 112);
+}
+Rgb Key_Copper(int x, int y) {
+    return Bevel(x, y, {210, 118, 60}, 113);
+}
+Rgb Key_Steel(int x, int y) {
+    return Bevel(x, y, {170, 190, 222}, 114);
+}
+Rgb Key_Gold(int x, int y) {
+    return Bevel(x, y, {250, 210, 70}, 115);
+}
+
+// Rows of steel spikes, their tips bright, on a dark plate.
+Rgb Spikes(int x, int y) {
+    const float cx = x % 16 - 7.5f, cy = y % 16 - 7.5f, r = std::sqrt(cx * cx + cy * cy);
+    if (r < 6) return Rgb_Scale(Rgb{190, 190, 200}, 1.2f - r / 7);
+    return Rgb_Scale(Rgb{70, 40, 36},
+                     0.7f + 0.3f * Paint_Noise(x / 8.0f, y / 8.0f, kSize / 8, 121));
+}
+
+// Glowing green rings round a bright middle: the way out.
+Rgb Exit(int x, int y) {
+    const float dx = x - 63.5f, dy = y - 63.5f, r = std::sqrt(dx * dx + dy * dy);
+    const float ring = 0.5f + 0.5f * std::cos(r * 0.45f);
+    const float glow = std::max(0.0f, 1.0f - r / 64);
+    return Rgb_Mix(Rgb{20, 40, 30}, Rgb{120, 255, 160}, std::min(1.0f, ring * glow + glow * glow));
+}
+
+// Dark crust broken by glowing veins: the intro's rippling surface.
+Rgb Lava(int x, int y) {
+    const float n = Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 4, 141);
+    const float vein = std::max(0.0f, 1.0f - std::fabs(n - 0.5f) * 9);
+    const float heat = Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 2, 142);
+    const Rgb crust = Rgb_Scale(Rgb{70, 20, 10}, 0.6f + 0.6f * heat);
+    return Rgb_Mix(crust, Rgb_Mix(Rgb{255, 110, 20}, Rgb{255, 230, 120}, vein), vein);
+}
+
+// Rough rock with dark cracks.
+Rgb Rock(int x, int y) {
+    const float n = Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 5, 151);
+    const float crack = std::fabs(Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 3, 152) - 0.5f);
+    Rgb c = Rgb_Scale(Rgb{128, 112, 96}, 0.6f + 0.6f * n);
+    return crack < 0.03f ? Rgb_Scale(c, 0.45f) : c;
+}
+
+// An evening sky with soft clouds.
+Rgb Sky(int x, int y) {
+    const float cloud = Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 4, 161);
+    const float c = std::clamp((cloud - 0.45f) * 2.5f, 0.0f, 1.0f);
+    return Rgb_Mix(Rgb{40, 60, 120}, Rgb{200, 190, 210}, c);
+}
+
 struct World_Texture {
     const char* name;
     Rgb (*pixel)(int x, int y);
@@ -152,6 +251,22 @@ const std::vector<World_Texture>& Table() {
         {"Cobble", Cobble, {{136, 130, 120}, {104, 104, 110}, {40, 38, 36}}, true},
         {"Beams", Beams, {{150, 108, 68}, {110, 70, 40}}, false},
         {"Vault", Vault, {{112, 108, 118}, {88, 86, 96}, {50, 48, 52}}, false},
+        // The objects' materials, loaded from the same folder.
+        {"Door", Door_Iron, {{150, 100, 58}, {118, 76, 42}, {70, 70, 76}}, false},
+        {"Door_1", Door_Copper, {{150, 100, 58}, {118, 76, 42}, {200, 110, 56}}, false},
+        {"Door_2", Door_Steel, {{150, 100, 58}, {118, 76, 42}, {170, 190, 220}}, false},
+        {"Door_3", Door_Gold, {{150, 100, 58}, {118, 76, 42}, {240, 196, 60}}, false},
+        {"Health", Health, {{220, 30, 30}, {230, 230, 224}}, false},
+        {"Gold", Gold, {{240, 190, 50}}, false},
+        {"Key_Copper", Key_Copper, {{210, 118, 60}}, false},
+        {"Key_Steel", Key_Steel, {{170, 190, 222}}, false},
+        {"Key_Gold", Key_Gold, {{250, 210, 70}}, false},
+        {"Spikes", Spikes, {{190, 190, 200}, {70, 40, 36}}, false},
+        {"Exit", Exit, {{120, 255, 160}, {20, 40, 30}}, false},
+        // The intro's and the difficulty screen's.
+        {"Lava", Lava, {{255, 140, 40}, {255, 230, 120}, {70, 20, 10}}, false},
+        {"Rock", Rock, {{128, 112, 96}, {60, 52, 44}}, false},
+        {"Sky", Sky, {{40, 60, 120}, {200, 190, 210}}, false},
     };
     return table;
 }

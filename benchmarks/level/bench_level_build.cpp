@@ -62,10 +62,19 @@ Maze* Make_Maze(int side, bool corridor, int* torches) {
     return maze;
 }
 
-// The data folder of the builds: tiles, the torch and "Objects.ini".
+// The data folder of the builds: tiles, the torch and "Objects.ini", and the torch's
+// emitter template.
 struct Data {
     Test_Dir dir;
+    Particle_System torch_template = {};
     Data() {
+        torch_template.Id = 1;
+        torch_template.Particle_Buffer = 64;
+        torch_template.Light_R = 200;
+        torch_template.Light_G = 120;
+        torch_template.Light_B = 40;
+        Emitter = &torch_template;
+        Emitter_Num = 1;
         Tiles_Write(".");
         Object_Model_Save("Objects/Torch.3ds", Object_Model_Torch());
         Objects_Ini_Entry torch;
@@ -75,6 +84,10 @@ struct Data {
         m.Name = "Objects\\Torch.3ds";
         torch.Models = {m};
         Objects_Ini_Write({torch});
+    }
+    ~Data() {
+        Emitter = nullptr;
+        Emitter_Num = 0;
     }
 };
 
@@ -115,6 +128,7 @@ template <int Pass> void BM_Level_Pass(benchmark::State& state) {
             Level_Light(world, maze, maze->nAmbient);
     }
     Level_Free_World(world);
+    Delete_Systems(0);
     Maze_Free(maze);
 }
 

@@ -46,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int k = -1; k < 3; k++) {
         Object* o = Object_Load(k, "Objects.ini");
-        if (o) Check(o);
+        if (o) {
+            Check(o);
+            Object* c = Object_Copy(o);
+            if (!c) __builtin_trap();
+            Check(c);
+            Object_Free(c);
+        }
         Object_Free(o);
     }
     return 0;

@@ -290,6 +290,52 @@ TEST_F(Level, ObjectMaterialsJoinTheWorldTable) {
     EXPECT_EQ(world->pObjects[1].pModels[0]->pMeshes[0].pFaces[4].nMaterial, 1);
 }
 
+TEST_F(Level, LightsOfTheShownModelBecomeParticleSystems) {
+    Test_Emitters emitters({{1, 200, 100, 50}});
+    Object_Model_Save("Objects/Torch3.3ds", Three_Light_Torch());
+    Objects_Ini_Write({Ini_Entry("Torch", {"Objects\\Torch3.3ds"}, "Torch"),
+                       Ini_Entry("Dark", {"Objects\\Torch3.3ds"}, "None"),
+                       Ini_Entry("Lamp", {"Objects\\Torch3.3ds"}, "Teleport")});
+    // Cell 1 (column 1, row 0): the lit torch; cell 4: one without a kind; cell 5: a kind
+    // that has no template.
+    Build(Level_Maze({"...", "..."}, ".a..bc", {"Torch", "Dark", "Lamp"}));
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(nLiveSystems, 3);
+    const Object& torch = world->pObjects[0];
+    EXPECT_EQ(torch.nParticleSystem, 2);
+    const Model_Light* lights = torch.pShownModel->pLights;
+    for (int h = 0; h < 3; h++) {
+        SCOPED_TRACE(h);
+        const Particle_System& s = pLiveSystems[h];
+        // Moved to the light's place in the cell, the light's z not mirrored.
+        EXPECT_FLOAT_EQ(s.mPlacement.m[12], 100 + lights[h].fX);
+        EXPECT_FLOAT_EQ(s.mPlacement.m[13], -lights[h].fY);
+        EXPECT_FLOAT_EQ(s.mPlacement.m[14], lights[h].fZ);
+        EXPECT_FLOAT_EQ(s.mPlacement.m[5], -1.0f);
+        EXPECT_EQ(s.fGravity[0], 0.0f);
+        EXPECT_EQ(s.fGravity[1], 0.5f);
+        EXPECT_EQ(s.fGravity[2], 0.0f);
+    }
+    EXPECT_EQ(lights[1].fZ, 20.0f);
+    EXPECT_EQ(world->pObjects[1].nParticleSystem, -1);
+    // The failed creations keep the failure's handle.
+    EXPECT_EQ(world->pObjects[2].nParticleSystem, -1);
+}
+
+TEST_F(Level, FailedBuildTakesBackItsParticleSystems) {
+    Test_Emitters emitters({{1, 200, 100, 50}});
+    Object_Model_Save("Objects/Torch3.3ds", Three_Light_Torch());
+    Objects_Ini_Write({Ini_Entry("Torch", {"Objects\\Torch3.3ds"}, "Torch")});
+    Matrix m;
+    Matrix_Identity(&m);
+    ASSERT_EQ(Particles_Create_System(1, &m, 0, 0, 0), 0); // someone else's
+    maze = Load_Maze(Level_Maze({"..."}, "aaB", {"Torch"}));
+    ASSERT_NE(maze, nullptr);
+    EXPECT_EQ(Level_Build(maze), nullptr);
+    EXPECT_EQ(nLiveSystems, 1);
+    EXPECT_EQ(pLiveSystems[0].Id, 0);
+}
+
 TEST_F(Level, BrokenLevelsBuildNothing) {
     Objects_Ini_Write(
         {Ini_Entry("Gold", {"Objects\\Gold.3ds"}), Ini_Entry("Broken", {"Objects\\Missing.3ds"})});

@@ -62,3 +62,43 @@ inline Maze* Load_Maze(const Maze_File& file) {
     Maze_File_Write("maze.txt", Maze_File_Join(Maze_File_Lines(file)));
     return Maze_Load("maze.txt", 320, 200, nullptr);
 }
+
+#include "particles/particles.h"
+
+// Emitter templates of the given Ids and light colours, installed as the game's table
+// for the lifetime of the record.
+struct Test_Emitters {
+    std::vector<Particle_System> table;
+    Test_Emitters(const std::vector<std::vector<float>>& id_rgb) {
+        for (const auto& e : id_rgb) {
+            Particle_System t = {};
+            t.Id = (int)e[0];
+            t.Particle_Buffer = 4;
+            t.Allow_Gravity = 0.5f;
+            t.Light_R = e[1];
+            t.Light_G = e[2];
+            t.Light_B = e[3];
+            table.push_back(t);
+        }
+        Emitter = table.data();
+        Emitter_Num = (int)table.size();
+    }
+    ~Test_Emitters() {
+        while (nLiveSystems > 0) Particles_Delete_System(pLiveSystems[nLiveSystems - 1].Id);
+        Emitter = nullptr;
+        Emitter_Num = 0;
+    }
+};
+
+// A torch model with three lights.
+inline W3ds_Scene Three_Light_Torch() {
+    W3ds_Scene torch = Object_Model_Torch();
+    for (int k = 1; k < 3; k++) {
+        W3ds_Light l = torch.lights[0];
+        l.name = "Flame" + std::to_string(k);
+        l.position[0] = 10.0f * k; // file x
+        l.position[1] = 20.0f * k; // file y: the model's z
+        torch.lights.push_back(l);
+    }
+    return torch;
+}

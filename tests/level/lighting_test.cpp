@@ -1,3 +1,5 @@
+#include "tests/level/level_fixture.h"
+#include "world/level_build.h"
 #include "world/lighting.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,73 @@ TEST(Lighting, VertexNormalsSumTheTurnedPlanesOfNeighbouringFaces) {
     EXPECT_EQ(w.V(0, 3).fNX, 1.0f);
     EXPECT_EQ(w.V(0, 3).fNY, 0.0f);
     EXPECT_EQ(w.V(0, 3).fNZ, 0.0f);
+}
+
+// The levels built with torches: the emitter's light colour on the cell meshes.
+struct Lit_Level : ::testing::Test {
+    Test_Dir dir;
+    Test_Emitters emitters{{{1, 200, 100, 50}}};
+    Maze* maze = nullptr;
+    Model* world = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(Tiles_Write("."));
+        Write_Object_Models();
+        Objects_Ini_Write({Ini_Entry("Torch", {"Objects\\Torch.3ds"}, "Torch"),
+                           Ini_Entry("Dark", {"Objects\\Torch.3ds"}, "None"),
+                           Ini_Entry("Lamp", {"Objects\\Torch.3ds"}, "Teleport")});
+    }
+    void TearDown() override {
+        Level_Free_World(world);
+        Maze_Free(maze);
+    }
+    void Build(const std::vector<std::string>& rows, const std::string& objects) {
+        Maze_File f = Level_Maze(rows, objects, {"Torch", "Dark", "Lamp"});
+        f.Ambient_R = 16;
+        f.Ambient_G = 32;
+        f.Ambient_B = 48;
+        maze = Load_Maze(f);
+        ASSERT_NE(maze, nullptr);
+        world = Level_Build(maze);
+        ASSERT_NE(world, nullptr);
+    }
+};
+
+TEST_F(Lit_Level, TorchLightsItsCellByDistance) {
+    // One cell: the vertices that coincide are lit alike, so smoothing keeps the values.
+    Build({"."}, "a");
+    const Mesh& m = world->pMeshes[0];
+    ASSERT_GT(m.nVertices, 0);
+    for (int v = 0; v < m.nVertices; v++) {
+        const Level_Vector p = Level_Transform_Point(&m.pVertices[v], &m.mMatrix);
+        // The flame stands 70 units above the cell's centre.
+        const double d = std::sqrt(p.fX * p.fX + (p.fY + 70) * (p.fY + 70) + p.fZ * p.fZ);
+        const double f = (300.0 - d) * 0.0033333334f;
+        auto lit = [](double c) { return c > 240 ? 240 : c; };
+        Expect_Colour(m.pVertices[v], (float)lit(16 + f * 200), (float)lit(32 + f * 100),
+                      (float)lit(48 + f * 50), 1e-3f);
+    }
+    // The shown model is lit where it stands, with its facing term; the other models
+    // where their own matrices put them: without a matrix in the file, all at the origin
+    // with no normal, so by the ambient alone.
+    const Object& torch = world->pObjects[0];
+    const Mesh& shown = torch.pShownModel->pMeshes[0];
+    float brightest = 0;
+    for (int v = 0; v < shown.nVertices; v++) {
+        EXPECT_GE(shown.pVertices[v].fR, 16.0f);
+        EXPECT_LE(shown.pVertices[v].fR, 216.0f);
+        brightest = std::max(brightest, shown.pVertices[v].fR);
+    }
+    EXPECT_GT(brightest, 16.0f);
+    const Mesh& own = torch.pModels[0]->pMeshes[0];
+    for (int v = 0; v < own.nVertices; v++) Expect_Colour(own.pVertices[v], 16, 32, 48, 0);
+}
+
+TEST_F(Lit_Level, LightsWithoutATemplateAddNothing) {
+    // A kind of no light particle, and one whose Id has no template.
+    Build({".."}, "bc");
+    for (int i = 0; i < 2; i++)
+        for (int v = 0; v < world->pMeshes[i].nVertices; v++)
+            Expect_Colour(world->pMeshes[i].pVertices[v], 16, 32, 48, 0);
 }
 
 } // namespace

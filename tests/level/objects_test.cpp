@@ -146,6 +146,50 @@ TEST_F(Objects, ShownModelIsASeparateLoadOfTheStartModel) {
     Object_Free(o);
 }
 
+TEST_F(Objects, CopyOwnsEverythingAnew) {
+    Clock_Set_Fake(10);
+    Objects_Ini_Entry e = Ini_Entry("Door", {"Objects\\Door0.3ds", "Objects\\Torch.3ds"});
+    e.Models[1].Time = 40;
+    // A torch and a door have the same shape: one box mesh each.
+    Object* o = Load_Entry(e);
+    ASSERT_NE(o, nullptr);
+    Clock_Set_Fake(99);
+    Object* c = Object_Copy(o);
+    ASSERT_NE(c, nullptr);
+    Object_Free(o); // the copy must not lean on the original
+    o = Load_Entry(e);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(c->Name, "Door");
+    EXPECT_EQ(c->nAnimClock, 99);
+    EXPECT_EQ(c->Time[1], 60);
+    EXPECT_EQ(c->nParticleSystem, -1);
+    const Model* pairs[][2] = {{o->pModels[0], c->pModels[0]},
+                               {o->pModels[1], c->pModels[1]},
+                               {o->pShownModel, c->pShownModel}};
+    for (const auto& p : pairs) {
+        ASSERT_NE(p[1], nullptr);
+        ASSERT_EQ(p[0]->nMeshes, p[1]->nMeshes);
+        ASSERT_EQ(p[0]->nMaterials, p[1]->nMaterials);
+        ASSERT_EQ(p[0]->nLights, p[1]->nLights);
+        EXPECT_STREQ(p[0]->pMaterials[0].szName, p[1]->pMaterials[0].szName);
+        for (int l = 0; l < p[0]->nLights; l++) EXPECT_EQ(p[0]->pLights[l].fY, p[1]->pLights[l].fY);
+        const Mesh& a = p[0]->pMeshes[0];
+        const Mesh& b = p[1]->pMeshes[0];
+        ASSERT_EQ(a.nVertices, b.nVertices);
+        ASSERT_EQ(a.nFaces, b.nFaces);
+        for (int v = 0; v < a.nVertices; v++) EXPECT_EQ(a.pVertices[v].fY, b.pVertices[v].fY);
+        for (int f = 0; f < a.nFaces; f++) {
+            EXPECT_EQ(a.pFaces[f].nMaterial, b.pFaces[f].nMaterial);
+            for (int k = 0; k < 3; k++)
+                EXPECT_EQ(a.pFaces[f].pVertex[k] - a.pVertices,
+                          b.pFaces[f].pVertex[k] - b.pVertices);
+        }
+    }
+    Object_Free(o);
+    Object_Free(c);
+    Clock_Clear_Fake();
+}
+
 TEST_F(Objects, SoundOnBeforeSoundIsReadAsTheSound) {
     Objects_Ini_Entry e = Ini_Entry("Thing", {"Objects\\Gold.3ds"});
     e.Sound = "plain";

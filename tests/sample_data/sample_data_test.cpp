@@ -3,10 +3,14 @@
 #include "assets/sample_data/sample_data.h"
 #include "assets/sample_data/sample_data_parts.h"
 #include "common/ini.h"
+#include "game/game.h"
+#include "game/levels.h"
+#include "game/menu.h"
 #include "images/image.h"
 #include "images/texture.h"
 #include "images/texture_files.h"
 #include "models/model.h"
+#include "particles/particles.h"
 #include "tests/support/test_dir.h"
 #include "world/maze_load.h"
 #include "world/sector.h"
@@ -47,6 +51,48 @@ TEST(Sample_Data, TwoRunsWriteTheSameFolder) {
     EXPECT_FALSE(first.count("Game.ini"));
     // No working file of the tools is left behind.
     EXPECT_FALSE(first.count("PVS.txt"));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    return lines;
+}
+
+// The game starts on the folder: every start-up step logs its OK, the intro is on, the
+// menus are read with their backgrounds, the level list holds the three levels.
+TEST(Sample_Data, TheGameStartsOnIt) {
+    Test_Dir dir;
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    ASSERT_EQ(Game_Init(640, 480, nullptr), 1);
+    EXPECT_EQ(Game_Get_State(), STATE_INTRO);
+    const std::vector<std::string> log = Lines(Test_Dir::Read("Game.log"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "=== Initialized moving brush for intro ===");
+    int oks = 0;
+    for (const std::string& l : log) oks += l.find("- OK") != std::string::npos;
+    EXPECT_EQ(oks, 8) << Test_Dir::Read("Game.log");
+    EXPECT_EQ(Level_Count, 3);
+    ASSERT_GE(Menu.table_num, 4);
+    EXPECT_EQ(Menu_Enter_Table("vict_mnu"), 1);
+    for (int t = 0; t < Menu.table_num; t++)
+        EXPECT_NE(Menu.bkgnd_img[Menu.table[t].bkgnd_index], nullptr) << Menu.table[t].title;
+    Game_Shutdown();
+}
+
+// The emitter templates of every light kind load with their flare textures.
+TEST(Sample_Data, ParticleTemplatesLoad) {
+    Test_Dir dir;
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    ASSERT_EQ(Particles_Init("Particles.ini"), 1);
+    for (int id : {1, 2, 4, 8, 16, 32}) {
+        const Particle_System* e = Particles_Find_Emitter(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_NE(e->Material.pTexture, nullptr) << id;
+    }
+    Particles_Free();
 }
 
 struct Loaded {

@@ -9,6 +9,7 @@
 #include "images/screen.h"
 #include "platform/platform_testing.h"
 #include "render/raster.h"
+#include "tests/play/play_world.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,27 @@ TEST_F(Startup_Test, ShutdownFreesTheLevelListAndEndsInShutdown) {
     EXPECT_EQ(Game_Get_State(), STATE_SHUTDOWN);
 }
 
+TEST_F(Startup_Test, ShutdownFreesTheLevelsReadAndALevelStillLoaded) {
+    ASSERT_EQ(Startup_Data_Write(), 1);
+    Test_Dir::Write("Levels.ini", "Level_Count = 2;\nLevel[0].Name = \"a.txt\";\n"
+                                  "Level[1].Name = \"b.txt\";\n");
+    ASSERT_EQ(Game_Init(64, 48, nullptr), 1);
+    ASSERT_EQ(Level_Count, 2);
+    // A game paused in the menus: its level is still loaded when the player quits.
+    pLevel = Play_Make_Maze({"..", ".#"});
+    pWorld = Model_Create();
+    pWorld->nMeshes = pLevel->nSectors;
+    pWorld->pMeshes = static_cast<Mesh*>(calloc((size_t)pLevel->nSectors, sizeof(Mesh)));
+    bLevelLoaded = 1;
+    GameState = STATE_MENU;
+    Game_Shutdown();
+    EXPECT_EQ(bLevelLoaded, 0);
+    EXPECT_EQ(pLevel, nullptr);
+    EXPECT_EQ(pWorld, nullptr);
+    EXPECT_EQ(LevelNames, nullptr);
+    EXPECT_EQ(Game_Get_State(), STATE_SHUTDOWN);
+}
+
 TEST_F(Startup_Test, ShutdownBeforeOrDuringAFailedStartDoesNothing) {
     Game_Shutdown();
     EXPECT_EQ(Game_Get_State(), STATE_NONE);
@@ -141,7 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, Missing_File,
                                            Missing_Case{"Inv.jpg", "  - Loading"},
                                            Missing_Case{"Inv_Mask.tga", "  - Loading"},
                                            Missing_Case{"Menu.ini", "    - Menu"},
-                                           Missing_Case{"Font.bmp", "    - Font engine"}));
+                                           Missing_Case{"Font.bmp", "    - Font engine"},
+                                           Missing_Case{"Particles.ini", "    - Particle systems"},
+                                           Missing_Case{"QWorld.3ds", "  - Preparing intro"},
+                                           Missing_Case{"Textures/Lava.atx", "  - Preparing intro"},
+                                           Missing_Case{"Intro.ini", "  - Preparing intro"}));
 
 struct HUD_Case {
     int w, h;
