@@ -3,10 +3,12 @@
 #include "assets/menu/menu_ini.h"
 #include "assets/particles/flare.h"
 #include "assets/particles/particles_ini.h"
+#include "assets/sample_data/sample_data.h"
 #include "assets/scenes/scenes.h"
 #include "common/clock_testing.h"
 #include "game/difficulty_testing.h"
 #include "game/game.h"
+#include "game/levels.h"
 #include "game/menu.h"
 #include "images/image.h"
 #include "images/screen.h"
@@ -337,6 +339,36 @@ TEST_F(Difficulty, ConfirmWithoutALevelStaysInTheMenus) {
     EXPECT_EQ(pDifficultyScene, nullptr);
     EXPECT_EQ(nLiveSystems, 0);
     Menu_Free();
+}
+
+TEST_F(Difficulty, ConfirmWithALevelThatFailsStaysInTheMenus) {
+    Write_Menus();
+    Test_Dir::Write("Levels.ini", "Level_Count = 1;\nLevel[0].Name = \"Missing.txt\";\n");
+    Levels_Load();
+    Open();
+    Difficulty_Confirm();
+    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(Menu.cur_table, 2);
+    EXPECT_EQ(bLevelLoaded, 0);
+    EXPECT_EQ(nLiveSystems, 0);
+    Menu_Free();
+}
+
+// In the sample data: Enter plays the first level of the list.
+TEST_F(Difficulty, ConfirmLoadsTheFirstLevel) {
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    Particles_Free();
+    ASSERT_EQ(Particles_Init("Particles.ini"), 1);
+    Levels_Load();
+    ASSERT_GT(Level_Count, 0);
+    ASSERT_EQ(Difficulty_Init(), 1);
+    Draw();
+    Difficulty_Confirm();
+    EXPECT_EQ(GameState, STATE_GAME);
+    EXPECT_EQ(bLevelLoaded, 1);
+    EXPECT_STREQ(szCurLevel, LevelNames[0]);
+    EXPECT_EQ(pDifficultyScene, nullptr);
+    Level_Unload();
 }
 
 LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
