@@ -1,5 +1,24 @@
 #include "game/game.h"
 
+#include "common/clock.h"
+#include "game/intro.h"
+#include "game/levels.h"
+#include "game/menu.h"
+#include "game/settings.h"
+#include "images/image.h"
+#include "images/screen.h"
+#include "images/texture.h"
+#include "particles/particles.h"
+#include "render/raster.h"
+#include "shell/display.h"
+#include "shell/draw2d.h"
+#include "shell/font.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 int GameState = STATE_NONE;
 Image* pLoadingScreen = nullptr;
 Image* pBigFont = nullptr;
@@ -8,16 +27,149 @@ Image* pInv = nullptr;
 Image* pInvMask = nullptr;
 int nIntroStart = 0;
 
-void Log_Open() {}
-void Log_Write(const char*) {}
+namespace {
 
-// Placeholder until start-up lands: enough to run the frame loop.
-int Game_Init(int, int, HWND) {
-    GameState = STATE_INTRO;
+const char kLog[] = "Game.log";
+
+// A side scaled by a single-precision constant, truncated.
+int Scaled(int side, float factor) {
+    return (int)((double)side * (double)factor);
+}
+
+// The loading screen at the screen size, shown at once; null when it is missing.
+Image* Show_Loading_Screen() {
+    Image* image = Image_Load("Screen\\Loading.jpg");
+    if (!image) return nullptr;
+    Image* scaled = Image_Resize(image, Screen.nWidth, Screen.nHeight);
+    if (!scaled) {
+        Image_Free(image);
+        return nullptr;
+    }
+    Image_Swap_RB(scaled);
+    uint32_t* frame = nullptr;
+    if (DD_Lock(&frame)) {
+        memcpy(frame, scaled->pPixels,
+               (size_t)Screen.nWidth * (size_t)Screen.nHeight * sizeof(uint32_t));
+        DD_Flip();
+    }
+    return scaled;
+}
+
+// A HUD image and its mask, red and blue exchanged and then scaled; 0 when either is
+// missing or cannot be scaled.
+int Load_HUD_Pair(const char* file, const char* mask_file, Image** image, Image** mask, int width,
+                  int height) {
+    if (!(*image = Image_Load(file))) return 0;
+    if (!(*mask = TGA_Load(mask_file))) return 0;
+    Image_Swap_RB(*image);
+    Image_Swap_RB(*mask);
+    for (Image** p : {image, mask}) {
+        Image* scaled = Image_Resize(*p, width, height);
+        if (!scaled) return 0;
+        *p = scaled;
+    }
     return 1;
 }
 
-void Game_Shutdown() {}
+void Free_Image(Image*& image) {
+    Image_Free(image);
+    image = nullptr;
+}
+
+} // namespace
+
+void Log_Open() {
+    FILE* file = fopen(kLog, "w");
+    if (!file) return;
+    fputs("__________Game loading - Log__________\n", file);
+    fclose(file);
+}
+
+void Log_Write(const char* text) {
+    FILE* file = fopen(kLog, "a");
+    if (!file) return;
+    fprintf(file, "%s\n", text);
+    fclose(file);
+}
+
+int Game_Init(int width, int height, HWND) {
+    if (!Config_Load()) Config_Set_Defaults();
+    Log_Open();
+
+    Screen.nWidth = width;
+    Screen.nHeight = height;
+    char line[96];
+    snprintf(line, sizeof line, "\n\nScreen.nWidth = %d\nScreen.nHeight = %d", width, height);
+    Log_Write(line);
+    GameState = STATE_INIT;
+    Log_Write("\nGame_Init();");
+
+    pLoadingScreen = Show_Loading_Screen();
+
+    Log_Write("  - Loading");
+    if (!Load_HUD_Pair("BigFont.jpg", "BigFont_Mask.tga", &pBigFont, &pBigFontMask,
+                       Scaled(width, 0.84375f), Scaled(height, 0.2f)))
+        return 0;
+    if (!Load_HUD_Pair("Inv.jpg", "Inv_Mask.tga", &pInv, &pInvMask, Scaled(width, 0.4f),
+                       Scaled(height, 0.2f)))
+        return 0;
+
+    Log_Write("  - Engine init");
+    Log_Write("    - Menu");
+    if (!Menu_Init("Menu.ini")) return 0;
+    Log_Write("      - OK");
+    Log_Write("    - Font engine");
+    if (!Font_Init(width, height)) return 0;
+    Log_Write("      - OK");
+    Log_Write("    - Portal renderer");
+    Draw_Init(width, height);
+    Log_Write("      - OK");
+    Log_Write("    - Texture manager");
+    Texture_Manager_Init(width, height);
+    Log_Write("      - OK");
+    Log_Write("    - Particle systems");
+    if (!Particles_Init("Particles.ini")) return 0;
+    Log_Write("      - OK");
+    Log_Write("    - Rasterizer");
+    // Without its memory the rasteriser draws nothing; the game still runs its menus.
+    Raster_Init(width, height, Settings.GFX_Level);
+    Log_Write("      - OK\n      - Bit depth = 32");
+
+    Log_Write("  - Preparing intro");
+    if (!Intro_Init()) return 0;
+    Log_Write("    - OK");
+
+    Levels_Load();
+    GameState = STATE_INTRO;
+    bLevelLoaded = 0;
+    nIntroStart = (int)Clock_Ms();
+    Log_Write("  - OK\n\n");
+    Log_Write("=== Initialized moving brush for intro ===");
+    return 1;
+}
+
+void Game_Shutdown() {
+    if (GameState == STATE_NONE || GameState == STATE_INIT) return;
+    // A game paused in the menus still holds its level.
+    if (bLevelLoaded) Level_Unload();
+    Menu_Free();
+    Draw_Free();
+    Font_Free();
+    Raster_Free();
+    Particles_Free();
+    Free_Image(pLoadingScreen);
+    Free_Image(pBigFont);
+    Free_Image(pBigFontMask);
+    Free_Image(pInv);
+    Free_Image(pInvMask);
+    if (LevelNames) {
+        for (int i = 0; i < Level_Count; i++) free(LevelNames[i]);
+        free(LevelNames);
+        LevelNames = nullptr;
+        Level_Count = 0;
+    }
+    GameState = STATE_SHUTDOWN;
+}
 
 int Game_Get_State() {
     return GameState;

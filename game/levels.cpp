@@ -1,19 +1,130 @@
 #include "game/levels.h"
 
-// Placeholder until the levels land.
-void Level_End() {}
+#include "common/ini.h"
+#include "game/game.h"
+#include "game/menu.h"
+#include "images/model_textures.h"
+#include "images/screen.h"
+#include "platform/win32.h"
+#include "world/level_build.h"
+#include "world/maze.h"
+#include "world/maze_load.h"
+#include "world/sector.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 int bLevelLoaded = 0;
 char** LevelNames = nullptr;
 int Level_Count = 0;
-void Levels_Load() {}
-const char* Levels_Get_Next(const char*) {
+
+Player* pPlayer = nullptr;
+Maze* pLevel = nullptr;
+Model* pWorld = nullptr;
+char szCurLevel[256] = {};
+
+int nHealth = 100;
+int Inventory[4] = {};
+int nFadeMode = FADE_NONE;
+int nFadeStart = 0;
+unsigned char KeyState[256] = {};
+int nMouseCenterX = 0;
+int nMouseCenterY = 0;
+
+namespace {
+
+Player g_Player;
+
+void Free_Level() {
+    Level_Free_World(pWorld);
+    Maze_Free(pLevel);
+    pWorld = nullptr;
+    pLevel = nullptr;
+}
+
+// What a load made before it failed, so that no half-built level is left behind.
+int Level_Load_Failed() {
+    Free_Level();
+    return 0;
+}
+
+} // namespace
+
+void Levels_Load() {
+    Level_Count = 0;
+    LevelNames = nullptr;
+    int count = 0;
+    if (Ini_Read_Int("Levels.ini", "Level_Count", &count) != 1 || count <= 0) return;
+    LevelNames = (char**)calloc((size_t)count, sizeof(char*));
+    if (!LevelNames) return;
+    char name[256];
+    char* buffer = name;
+    char key[32];
+    for (int i = 0; i < count; i++) {
+        snprintf(key, sizeof key, "Level[%d].Name", i);
+        if (Ini_Read_String("Levels.ini", key, &buffer, 255) != 1) break;
+        char* copy = strdup(name);
+        if (!copy) break;
+        LevelNames[i] = copy;
+        Level_Count = i + 1;
+    }
+}
+
+const char* Levels_Get_Next(const char* name) {
+    if (Level_Count <= 0 || !LevelNames) return nullptr;
+    if (!name) return LevelNames[0];
+    for (int i = 0; i < Level_Count; i++)
+        if (strcasecmp(LevelNames[i], name) == 0)
+            return i + 1 < Level_Count ? LevelNames[i + 1] : nullptr;
     return nullptr;
 }
-int Level_Load(const char*) {
-    return 0;
+
+void Player_Reset_Stats() {
+    nHealth = 100;
+    for (int& counter : Inventory) counter = 0;
 }
+
+int Level_Load(const char* file) {
+    if (bLevelLoaded) Level_Unload();
+    if (!file) return 0;
+    pLevel = Maze_Load(file, Screen.nWidth, Screen.nHeight, pLoadingScreen);
+    if (!pLevel) return 0;
+    pWorld = Level_Build(pLevel);
+    if (!pWorld) return Level_Load_Failed();
+    if (!Texture_Load_Materials_Progress(pWorld, "Textures\\", "Loading textures"))
+        return Level_Load_Failed();
+    memset(KeyState, 0, sizeof KeyState);
+    pPlayer = &g_Player;
+    Matrix_Identity(&pPlayer->mView);
+    Matrix_Translate(&pPlayer->mView, pLevel->Start_X * 100.0f, -50.0f, pLevel->Start_Y * 100.0f);
+    pPlayer->fPitch = 0.0f;
+    bLevelLoaded = 1;
+    nMouseCenterX = Screen.nWidth >> 1;
+    nMouseCenterY = Screen.nHeight >> 1;
+    SetCursorPos(nMouseCenterX, nMouseCenterY);
+    Player_Reset_Stats();
+    nFadeMode = FADE_NONE;
+    if (file != szCurLevel) snprintf(szCurLevel, sizeof szCurLevel, "%s", file);
+    return 1;
+}
+
 int Level_Unload() {
-    return 0;
+    if (!bLevelLoaded) return 0;
+    Free_Level();
+    bLevelLoaded = 0;
+    return 1;
 }
-void Player_Reset_Stats() {}
+
+void Level_End() {
+    Level_Unload();
+    const char* next = nFadeMode == FADE_DEATH ? szCurLevel : Levels_Get_Next(szCurLevel);
+    if (next) {
+        // Play needs a loaded level: a level that fails to load leaves the menus shown.
+        GameState = Level_Load(next) ? STATE_GAME : STATE_MENU;
+        return;
+    }
+    GameState = STATE_MENU;
+    Menu_Enter_Table("vict_mnu");
+}

@@ -1,13 +1,93 @@
 #include "game/settings.h"
 
-// Placeholders until the settings land.
-Game_Settings Settings = {100, 100, 3, 38, 40, 37, 39, 0};
-Game_Settings SavedSettings = {100, 100, 3, 38, 40, 37, 39, 0};
+#include "common/ini.h"
+#include "render/raster.h"
 
-void Config_Set_Defaults() {}
-int Config_Load() {
-    return 0;
+#include <cstdio>
+
+namespace {
+
+const Game_Settings kDefaults = {100, 100, 3, 38, 40, 37, 39, 0};
+const char kFile[] = "Game.ini";
+
+// The block of the four keys and the mouse inversion, copied as a whole.
+void Copy_Block(Game_Settings& to, const Game_Settings& from) {
+    to.nForwardKey = from.nForwardKey;
+    to.nBackwardKey = from.nBackwardKey;
+    to.n_LeftKey = from.n_LeftKey;
+    to.n_RightKey = from.n_RightKey;
+    to.b_Inv_Mouse = from.b_Inv_Mouse;
 }
-void Config_Save() {}
-void Config_Apply() {}
-void Config_Revert() {}
+
+} // namespace
+
+Game_Settings Settings = kDefaults;
+Game_Settings SavedSettings = kDefaults;
+
+void Config_Set_Defaults() {
+    Settings = kDefaults;
+    SavedSettings = kDefaults;
+}
+
+int Config_Load() {
+    if (Ini_Read_Int(kFile, "SFX_Volume", &Settings.SFX_Volume) != 1) return 0;
+    if (Ini_Read_Int(kFile, "Music_Volume", &Settings.Music_Volume) != 1) return 0;
+    if (Ini_Read_Int(kFile, "GFX_Level", &Settings.GFX_Level) != 1) return 0;
+    SavedSettings.SFX_Volume = Settings.SFX_Volume;
+    SavedSettings.Music_Volume = Settings.Music_Volume;
+    SavedSettings.GFX_Level = Settings.GFX_Level;
+    if (Ini_Read_Int(kFile, "b_Inv_Mouse", &Settings.b_Inv_Mouse) != 1) return 0;
+    if (Ini_Read_Int(kFile, "n_RightKey", &Settings.n_RightKey) != 1) return 0;
+    if (Ini_Read_Int(kFile, "n_LeftKey", &Settings.n_LeftKey) != 1) return 0;
+    if (Ini_Read_Int(kFile, "nForwardKey", &Settings.nForwardKey) != 1) return 0;
+    if (Ini_Read_Int(kFile, "nBackwardKey", &Settings.nBackwardKey) != 1) return 0;
+    Copy_Block(SavedSettings, Settings);
+    return 1;
+}
+
+void Config_Save() {
+    FILE* file = fopen(kFile, "w");
+    if (!file) return;
+    const Game_Settings& s = Settings;
+    fprintf(file,
+            "/*\n"
+            "    +--------------------+\n"
+            "    |                    |\n"
+            "    |  Game config file  |\n"
+            "    |                    |\n"
+            "    |   by -vOLTRix-   |\n"
+            "    |                    |\n"
+            "    +--------------------+\n"
+            "*/\n"
+            "\n"
+            "    ===System===\n"
+            "\n"
+            "SFX_Volume   = %d;\n"
+            "Music_Volume = %d;\n"
+            "GFX_Level    = %d;\n"
+            "\n"
+            "\n"
+            "   ===Keyboard===\n"
+            "\n"
+            "b_Inv_Mouse  = %d;\n"
+            "n_RightKey   = %d;\n"
+            "n_LeftKey    = %d;\n"
+            "nForwardKey  = %d;\n"
+            "nBackwardKey = %d;\n",
+            s.SFX_Volume, s.Music_Volume, s.GFX_Level, s.b_Inv_Mouse, s.n_RightKey, s.n_LeftKey,
+            s.nForwardKey, s.nBackwardKey);
+    fclose(file);
+}
+
+void Config_Apply() {
+    SavedSettings.SFX_Volume = Settings.SFX_Volume;
+    SavedSettings.Music_Volume = Settings.Music_Volume;
+    Copy_Block(SavedSettings, Settings);
+    SavedSettings.GFX_Level = Settings.GFX_Level;
+    Raster_Set_GFX_Level(Settings.GFX_Level);
+    Config_Save();
+}
+
+void Config_Revert() {
+    Settings = SavedSettings;
+}

@@ -19,6 +19,10 @@ extern Game_Settings SavedSettings;
 void Config_Set_Defaults();
 // 1 when all eight keys of "Game.ini" were found, else 0.
 int Config_Load();
+// Writes "Game.ini" from Settings; nothing when it cannot be created.
 void Config_Save();
+// The menus' save: Settings become the saved copy, the rasteriser gets the detail level,
+// "Game.ini" is written.
 void Config_Apply();
+// The menus' table change: unsaved edits are dropped.
 void Config_Revert();

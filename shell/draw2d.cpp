@@ -31,6 +31,11 @@ void Draw_Init(int width, int height) {
     nDrawHeight = height;
 }
 
+void Draw_Get_Size(int* width, int* height) {
+    *width = nDrawWidth;
+    *height = nDrawHeight;
+}
+
 void Draw_Free() {}
 
 void Draw_Fill_Rect(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t* frame) {

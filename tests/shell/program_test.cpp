@@ -1,4 +1,5 @@
 // The real program under SDL's dummy video driver.
+#include "tests/startup/startup_data.h"
 #include "tests/support/test_dir.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ int Count_Saved_Frames() {
 TEST(Program, PresentsFramesAndEndsCleanlyOnSigterm) {
     Test_Dir dir;
     Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
+    ASSERT_EQ(Startup_Data_Write(), 1);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -1,0 +1,192 @@
+// Whole levels from their files: loading, what a failed load leaves, and the end of a
+// level by death, by the exit, and after the last one.
+#include "assets/menu/menu_ini.h"
+#include "game/game.h"
+#include "game/levels.h"
+#include "game/menu.h"
+#include "images/screen.h"
+#include "models/model.h"
+#include "platform/win32.h"
+#include "tests/play/level_files.h"
+#include "tests/support/test_dir.h"
+#include "world/maze.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const std::vector<std::string> kRows = {"#####", "#...#", "#.#.#", "#...#", "#####"};
+
+class Level_Files : public ::testing::Test {
+protected:
+    Test_Dir dir;
+    void SetUp() override {
+        Screen.nWidth = 320;
+        Screen.nHeight = 200;
+        Level_Files_Write_Common();
+        ASSERT_EQ(Level_Files_Write("One.txt", Level_Files_Maze(kRows, 1, 1,
+                                                                "......a...."
+                                                                ".b...c.....d"
+                                                                "...",
+                                                                {"Torch", "Gold", "Door", "Exit"})),
+                  1);
+        ASSERT_EQ(Level_Files_Write("Two.txt", Level_Files_Maze({"...", "..."}, 2, 1)), 1);
+        Level_Files_Write_List({"One.txt", "Two.txt"});
+        Levels_Load();
+        GameState = STATE_GAME;
+    }
+    void TearDown() override {
+        Level_Unload();
+        Menu_Free();
+        for (int i = 0; i < Level_Count; i++) free(LevelNames[i]);
+        free(LevelNames);
+        LevelNames = nullptr;
+        Level_Count = 0;
+    }
+    // The state a fresh load leaves: everything but the player's place.
+    static void Expect_Fresh(const char* level) {
+        EXPECT_EQ(bLevelLoaded, 1);
+        EXPECT_STREQ(szCurLevel, level);
+        EXPECT_EQ(nHealth, 100);
+        for (int counter : Inventory) EXPECT_EQ(counter, 0);
+        EXPECT_EQ(nFadeMode, FADE_NONE);
+        for (int k = 0; k < 256; k++) ASSERT_EQ(KeyState[k], 0) << k;
+        ASSERT_NE(pPlayer, nullptr);
+        EXPECT_EQ(pPlayer->fPitch, 0);
+    }
+    static void Expect_Player_At(float x, float z) {
+        Matrix want;
+        Matrix_Identity(&want);
+        want.m[12] = x;
+        want.m[13] = -50;
+        want.m[14] = z;
+        for (int k = 0; k < 16; k++) EXPECT_EQ(pPlayer->mView.m[k], want.m[k]) << k;
+    }
+    // Play changed everything a load sets.
+    static void Play_A_While() {
+        pPlayer->mView.m[12] += 37;
+        Matrix_Rotate_Y(&pPlayer->mView, 1);
+        pPlayer->fPitch = 0.5f;
+        nHealth = 3;
+        Inventory[1] = 2;
+        Inventory[3] = -5;
+        KeyState[38] = 1;
+    }
+};
+
+TEST_F(Level_Files, LoadingPlacesThePlayerAtTheStart) {
+    Screen.nWidth = 641;
+    Screen.nHeight = 481;
+    KeyState[38] = KeyState[255] = 1;
+    nHealth = 5;
+    nFadeMode = FADE_DEATH;
+    SetCursorPos(3, 4);
+    ASSERT_EQ(Level_Load("One.txt"), 1);
+    Expect_Fresh("One.txt");
+    Expect_Player_At(100, 100);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 320);
+    EXPECT_EQ(p.y, 240);
+    EXPECT_EQ(nMouseCenterX, 320);
+    EXPECT_EQ(nMouseCenterY, 240);
+    ASSERT_NE(pLevel, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(pWorld->nMeshes, 25);
+    EXPECT_EQ(pWorld->nObjects, 4);
+    for (int m = 0; m < pWorld->nMaterials; m++)
+        EXPECT_NE(pWorld->pMaterials[m].pTexture, nullptr) << pWorld->pMaterials[m].szName;
+}
+
+TEST_F(Level_Files, LoadingWhileLoadedUnloadsFirst) {
+    ASSERT_EQ(Level_Load("One.txt"), 1);
+    ASSERT_EQ(Level_Load("Two.txt"), 1);
+    EXPECT_EQ(pLevel->Width, 3);
+    EXPECT_EQ(pWorld->nObjects, 0);
+    Expect_Player_At(200, 100);
+    // The first level's records are gone: the leak checker of the sanitizer build sees it.
+    EXPECT_EQ(Level_Unload(), 1);
+    EXPECT_EQ(Level_Unload(), 0);
+}
+
+TEST_F(Level_Files, AFailedLoadLeavesNothingLoaded) {
+    struct Case {
+        const char* what;
+        const char* remove; // a file taken away
+        const char* level;
+    } cases[] = {
+        {"no maze file", nullptr, "Three.txt"},
+        {"a tile missing", "Tiles/0x05.3ds", "One.txt"},
+        {"an object model missing", "Objects/Door1.3ds", "One.txt"},
+        {"a maze texture missing", "Textures/Brick.atx", "One.txt"},
+        {"an object texture missing", "Textures/Gold.atx", "One.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level_Files_Write_Common();
+        ASSERT_EQ(Level_Load("Two.txt"), 1);
+        if (c.remove) {
+            ASSERT_EQ(std::remove(c.remove), 0);
+        }
+        EXPECT_EQ(Level_Load(c.level), 0);
+        EXPECT_EQ(bLevelLoaded, 0);
+        EXPECT_EQ(pLevel, nullptr);
+        EXPECT_EQ(pWorld, nullptr);
+    }
+}
+
+TEST_F(Level_Files, AfterADeathTheSameLevelStartsAgain) {
+    ASSERT_EQ(Level_Load("Two.txt"), 1);
+    Play_A_While();
+    nFadeMode = FADE_DEATH;
+    GameState = STATE_LEVEL_END;
+    Level_End();
+    EXPECT_EQ(GameState, STATE_GAME);
+    Expect_Fresh("Two.txt");
+    Expect_Player_At(200, 100);
+}
+
+TEST_F(Level_Files, AfterTheExitTheNextLevelFollows) {
+    ASSERT_EQ(Level_Load("one.TXT"), 1);
+    Play_A_While();
+    nFadeMode = FADE_EXIT;
+    GameState = STATE_LEVEL_END;
+    Level_End();
+    EXPECT_EQ(GameState, STATE_GAME);
+    Expect_Fresh("Two.txt");
+    Expect_Player_At(200, 100);
+    EXPECT_EQ(pLevel->Width, 3);
+}
+
+TEST_F(Level_Files, AfterTheLastExitTheVictoryMenuIsShown) {
+    for (bool victory : {true, false}) {
+        SCOPED_TRACE(victory ? "with a victory table" : "without one");
+        Menu_Ini menu;
+        for (const char* title : {"main_mnu", "set_mnu", victory ? "VICT_mnu" : "other_mnu"}) {
+            Menu_Ini_Table t;
+            t.title = title;
+            t.def_status = 1;
+            t.items = {{"One", "", 0}, {"Two", "", 0}};
+            menu.tables.push_back(t);
+        }
+        ASSERT_EQ(Menu_Ini_Write("Menu.ini", menu), 1);
+        ASSERT_EQ(Menu_Init("Menu.ini"), 1);
+        Menu.cur_table = 1;
+        Menu.table[1].status = 0;
+        ASSERT_EQ(Level_Load("Two.txt"), 1);
+        nFadeMode = FADE_EXIT;
+        GameState = STATE_LEVEL_END;
+        Level_End();
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(bLevelLoaded, 0);
+        EXPECT_EQ(pLevel, nullptr);
+        EXPECT_EQ(Menu.cur_table, victory ? 2 : 1);
+        EXPECT_EQ(Menu.table[Menu.cur_table].status, victory ? 1 : 0);
+        Menu_Free();
+    }
+}
+
+} // namespace

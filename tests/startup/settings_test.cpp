@@ -1,0 +1,134 @@
+// The settings file and the two copies of the settings.
+#include "tests/startup/startup_data.h"
+#include "tests/support/test_dir.h"
+
+#include "game/game.h"
+#include "game/intro.h"
+#include "game/settings.h"
+#include "render/raster.h"
+#include "render/span_draw.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+
+namespace {
+
+auto Fields(const Game_Settings& s) {
+    return std::make_tuple(s.SFX_Volume, s.Music_Volume, s.GFX_Level, s.nForwardKey, s.nBackwardKey,
+                           s.n_LeftKey, s.n_RightKey, s.b_Inv_Mouse);
+}
+
+const Game_Settings kDefaults = {100, 100, 3, 38, 40, 37, 39, 0};
+const Game_Settings kOdd = {-5, 7, 2, 87, 83, 65, 68, 1};
+
+const char kSavedOdd[] = "/*\n"
+                         "    +--------------------+\n"
+                         "    |                    |\n"
+                         "    |  Game config file  |\n"
+                         "    |                    |\n"
+                         "    |   by -vOLTRix-   |\n"
+                         "    |                    |\n"
+                         "    +--------------------+\n"
+                         "*/\n"
+                         "\n"
+                         "    ===System===\n"
+                         "\n"
+                         "SFX_Volume   = -5;\n"
+                         "Music_Volume = 7;\n"
+                         "GFX_Level    = 2;\n"
+                         "\n"
+                         "\n"
+                         "   ===Keyboard===\n"
+                         "\n"
+                         "b_Inv_Mouse  = 1;\n"
+                         "n_RightKey   = 68;\n"
+                         "n_LeftKey    = 65;\n"
+                         "nForwardKey  = 87;\n"
+                         "nBackwardKey = 83;\n";
+
+TEST(Settings, SaveWritesTheTwentyFourLinesAndLoadReadsThemBack) {
+    Test_Dir dir;
+    Settings = kOdd;
+    Config_Save();
+    EXPECT_EQ(Test_Dir::Read("Game.ini"), kSavedOdd);
+    Config_Set_Defaults();
+    EXPECT_EQ(Fields(Settings), Fields(kDefaults));
+    ASSERT_EQ(Config_Load(), 1);
+    EXPECT_EQ(Fields(Settings), Fields(kOdd));
+    EXPECT_EQ(Fields(SavedSettings), Fields(kOdd));
+}
+
+TEST(Settings, AnyMissingKeyGivesAllEightDefaultsAtStartUp) {
+    const char* keys[] = {"SFX_Volume", "Music_Volume", "GFX_Level",   "b_Inv_Mouse",
+                          "n_RightKey", "n_LeftKey",    "nForwardKey", "nBackwardKey"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        Test_Dir dir;
+        std::string text = kSavedOdd;
+        size_t at = text.find(std::string(key) + " ");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, text.find('\n', at) + 1 - at);
+        Test_Dir::Write("Game.ini", text);
+        ASSERT_EQ(Startup_Data_Write(), 1);
+        ASSERT_EQ(Game_Init(64, 48, nullptr), 1);
+        EXPECT_EQ(Fields(Settings), Fields(kDefaults));
+        EXPECT_EQ(Fields(SavedSettings), Fields(kDefaults));
+        Intro_Skip(); // the intro holds its scene until it ends
+        Game_Shutdown();
+    }
+}
+
+TEST(Settings, MissingFileLoadsNothing) {
+    Test_Dir dir;
+    Settings = kOdd;
+    EXPECT_EQ(Config_Load(), 0);
+}
+
+TEST(Settings, SavedDetailLevelReachesTheRasteriserAtTheNextStart) {
+    Test_Dir dir;
+    Settings = kDefaults;
+    Settings.GFX_Level = 2; // level-0 textures, filtered
+    Config_Save();
+    Config_Set_Defaults();
+    ASSERT_EQ(Startup_Data_Write(), 1);
+    ASSERT_EQ(Game_Init(64, 48, nullptr), 1);
+    EXPECT_EQ(SavedSettings.GFX_Level, 2);
+    EXPECT_EQ(bMipMapping, 0);
+    EXPECT_NE(nFilterMode, 0);
+    Game_Shutdown();
+}
+
+TEST(Settings, ApplyKeepsTheEditsAndRevertDropsLaterOnes) {
+    Test_Dir dir;
+    Config_Set_Defaults();
+    Raster_Set_GFX_Level(3);
+    Settings.Music_Volume = 42;
+    Settings.GFX_Level = 0;
+    Settings.n_RightKey = 300; // kept as it stands, like any value
+    Config_Apply();
+    EXPECT_EQ(Fields(SavedSettings), Fields(Settings));
+    EXPECT_EQ(bMipMapping, 0);
+    EXPECT_EQ(nFilterMode, 0);
+    ASSERT_EQ(Config_Load(), 1);
+    EXPECT_EQ(Settings.n_RightKey, 300);
+    Settings.SFX_Volume = 1;
+    Settings.b_Inv_Mouse = 1;
+    Config_Revert();
+    EXPECT_EQ(Fields(Settings), Fields(SavedSettings));
+    EXPECT_EQ(Settings.SFX_Volume, 100);
+    EXPECT_EQ(Settings.Music_Volume, 42);
+}
+
+TEST(Settings, ApplyWithoutAWritableFileStillUpdatesTheSavedCopy) {
+    Test_Dir dir;
+    std::filesystem::create_directory("Game.ini");
+    Config_Set_Defaults();
+    Settings.SFX_Volume = 9;
+    Config_Apply();
+    EXPECT_EQ(SavedSettings.SFX_Volume, 9);
+    EXPECT_TRUE(std::filesystem::is_directory("Game.ini"));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// A display for start-up to present its loading screen on, in an empty working folder.
+#pragma once
+
+#include "platform/ddraw.h"
+#include "platform/win32.h"
+#include "shell/display.h"
+#include "tests/support/test_dir.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline LRESULT Startup_Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+struct Startup_Test : ::testing::Test {
+    Test_Dir dir;
+    HWND window = nullptr;
+
+    void Open_Display(int w, int h) {
+        WNDCLASSEX wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = Startup_Plain_Proc;
+        wc.lpszClassName = "Startup test";
+        RegisterClassEx(&wc);
+        window = CreateWindowEx(0, "Startup test", "", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, w, h,
+                                nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(DD_Init(window, w, h), DD_OK);
+    }
+    void TearDown() override {
+        if (window) {
+            DD_Release();
+            DestroyWindow(window);
+        }
+    }
+
+    static std::vector<std::string> Log_Lines() {
+        std::vector<std::string> lines;
+        std::istringstream in(Test_Dir::Read("Game.log"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
