@@ -8,6 +8,7 @@
 #include "game/intro.h"
 #include "game/levels.h"
 #include "game/menu.h"
+#include "game/player.h"
 #include "game/settings.h"
 #include "models/model.h"
 #include "tests/e2e/session.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -297,6 +299,101 @@ TEST(End_To_End, EveryLevelWalkedToTheVictoryTable) {
     Skip_To_First_Level(s);
     for (int level = 0; level < 3; level++) Play_Level(s, level);
     Choose(s, 2); // "Quit"
+    EXPECT_EQ(s.Run(), 0);
+}
+
+int Max_Channel(const Session_Frame& f) {
+    int m = 0;
+    for (uint32_t p : f.pixels)
+        for (int shift : {0, 8, 16}) m = std::max(m, (int)(p >> shift & 0xFF));
+    return m;
+}
+
+TEST(End_To_End, PauseResumesInPlaceAndDeathRestartsTheLevel) {
+    Game_Dir dir;
+    Session s;
+    Skip_To_First_Level(s);
+    // Escape in play shows the menu; resuming continues at the same place.
+    s.Do([&s] {
+        Session_Key(SDL_SCANCODE_UP, true);
+        s.advance_ms = 200;
+    });
+    auto at = std::make_shared<std::pair<float, float>>();
+    s.Do([&s, at] {
+        Session_Key(SDL_SCANCODE_UP, false);
+        s.advance_ms = 20;
+    });
+    s.Do([at] {
+        *at = {Player_X(), Player_Z()};
+        EXPECT_GT(at->second, pLevel->Start_Y * 100 + 20) << "walked before the pause";
+        Session_Press(SDL_SCANCODE_ESCAPE);
+    });
+    s.Do([&s] {
+        EXPECT_EQ(Game_Get_State(), STATE_MENU);
+        EXPECT_STREQ(Table_Title(), "main_mnu");
+        s.advance_ms = 500;
+    });
+    s.Idle(4);
+    Choose(s, MAIN_RESUME);
+    s.Do([&s, at] {
+        EXPECT_EQ(Game_Get_State(), STATE_GAME);
+        EXPECT_STREQ(szCurLevel, LevelNames[0]);
+        EXPECT_EQ(Player_X(), at->first);
+        EXPECT_EQ(Player_Z(), at->second);
+        s.advance_ms = 20;
+    });
+    // Back to the start cell, through the first level, then onto the second's spikes.
+    s.Then([&s] {
+        const int w = pLevel->Width;
+        int col = 0, row = 0;
+        Player_Cell(&col, &row);
+        std::vector<int> route = Route_Of_Loaded_Level();
+        route.insert(route.begin(), row * w + col);
+        s.Next(Walk_Route(s, route, SDL_SCANCODE_UP));
+        return true;
+    });
+    s.Idle(1);
+    s.Do([&s] {
+        ASSERT_EQ(nFadeMode, FADE_EXIT);
+        s.advance_ms = 1000;
+    });
+    s.Wait_For(
+        [] { return Game_Get_State() == STATE_GAME && szCurLevel == std::string(LevelNames[1]); },
+        20, "the second level");
+    s.Do([&s] {
+        s.advance_ms = 20;
+        std::vector<int> route = Route_To_Harm_Of_Loaded_Level();
+        if (route.empty())
+            s.Fail("no harmful cell in the second level");
+        else
+            s.Next(Walk_Route(s, route, SDL_SCANCODE_UP));
+    });
+    auto start = std::make_shared<int>(0);
+    s.Wait_For([] { return nFadeMode == FADE_DEATH; }, 150, "health to run out");
+    s.Do([&s, start] {
+        EXPECT_LE(nHealth, 0);
+        *start = nFadeStart;
+        s.advance_ms = *start + 2500 - Clock_Ms();
+    });
+    s.Do([&s, start] {
+        EXPECT_LE(Max_Channel(Session_Last_Frame()), 128) << "half way to black";
+        s.advance_ms = *start + 5001 - Clock_Ms();
+    });
+    s.Do([&s] {
+        EXPECT_EQ(Max_Channel(Session_Last_Frame()), 0) << "black at its end";
+        EXPECT_EQ(Game_Get_State(), STATE_LEVEL_END);
+        s.advance_ms = 20;
+    });
+    s.Do([] {
+        ASSERT_EQ(Game_Get_State(), STATE_GAME);
+        EXPECT_STREQ(szCurLevel, LevelNames[1]) << "the same level again";
+        EXPECT_EQ(nHealth, 100);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(Inventory[i], 0) << i;
+        EXPECT_EQ(Player_X(), pLevel->Start_X * 100);
+        EXPECT_EQ(Player_Z(), pLevel->Start_Y * 100);
+        Session_Press(SDL_SCANCODE_ESCAPE);
+    });
+    Choose(s, MAIN_QUIT);
     EXPECT_EQ(s.Run(), 0);
 }
 
