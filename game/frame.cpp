@@ -20,6 +20,12 @@
 
 namespace {
 
+// The player's view turned by his pitch.
+void Player_View_Matrix(Matrix* view) {
+    *view = pPlayer->mView;
+    Matrix_Rotate_X(view, pPlayer->fPitch);
+}
+
 // A single-precision factor times an int, plus one half in double, truncated: the HUD's
 // measures.
 int Scaled(int value, float factor) {
@@ -61,11 +67,6 @@ void Fade(uint32_t* frame) {
 }
 
 } // namespace
-
-void Player_View_Matrix(Matrix* view) {
-    *view = pPlayer->mView;
-    Matrix_Rotate_X(view, pPlayer->fPitch);
-}
 
 void World_Draw() {
     if (!pPlayer || !pLevel || !pWorld) return;

@@ -1,8 +1,6 @@
 // The in-game frame: the world as the player sees it, the HUD and the fades.
 #pragma once
 
-#include "models/matrix.h"
-
 #include <cstdint>
 
 // One in-game frame into the cleared frame buffer, then the fade; sets STATE_LEVEL_END
@@ -19,8 +17,6 @@ void Objects_Update_Particles();
 void Objects_Draw_Particles(uint32_t* frame);
 // Health digits and the inventory slots.
 void HUD_Draw(uint32_t* frame);
-// The player's view turned by his pitch.
-void Player_View_Matrix(Matrix* view);
 
 // How long a fade runs before the level ends, in milliseconds.
 constexpr int FADE_TIME = 5000;

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "common/clock.h"
+#include "game/difficulty.h"
 #include "game/intro.h"
 #include "game/levels.h"
 #include "game/menu.h"
@@ -150,7 +151,10 @@ int Game_Init(int width, int height, HWND) {
 
 void Game_Shutdown() {
     if (GameState == STATE_NONE || GameState == STATE_INIT) return;
-    // A game paused in the menus still holds its level.
+    // Quitting in the intro or the difficulty screen leaves their scenes loaded, and a
+    // game paused in the menus still holds its level.
+    if (GameState == STATE_INTRO) Intro_Skip();
+    Difficulty_Free(); // its systems go before the particle tables
     if (bLevelLoaded) Level_Unload();
     Menu_Free();
     Draw_Free();

@@ -269,15 +269,12 @@ int Intro_Init() {
     if (nBumpMaterial < 0) return Fail_Init(field);
     for (const auto& [x, y] : Intro_Stamp_Points(segments)) Ripple_Drop(field, x, y, 0, 0, 0, 8);
 
-    uint8_t* buffer = (uint8_t*)malloc(kCells);
-    if (!buffer) return Fail_Init(field);
+    // Each frame is built in its place: the same bytes as through a separate buffer.
     for (int f = 0; f < nIntroFrames; f++) {
         Ripple_Step(field);
-        Intro_Build_Frame(field, f, buffer);
-        memcpy(pIntroFrames + size_t(f) * kCells, buffer, kCells);
+        Intro_Build_Frame(field, f, pIntroFrames + size_t(f) * kCells);
         Ripple_Step(field);
     }
-    free(buffer);
     Ripple_Free(field);
     return 1;
 }

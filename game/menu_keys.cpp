@@ -154,7 +154,7 @@ void Menu_Activate() {
 void Menu_Draw(uint32_t* frame) {
     const Menu_Table& t = Current_Table();
     const Image* background = Menu.bkgnd_img[t.bkgnd_index];
-    if (background)
+    if (background && background->nWidth == Screen.nWidth && background->nHeight == Screen.nHeight)
         memcpy(frame, background->pPixels,
                (size_t)Screen.nWidth * (size_t)Screen.nHeight * sizeof(uint32_t));
     int x0 = t.x_org + Screen.nWidth / 2 - (int)(t.max_width * 5.5);

@@ -9,14 +9,11 @@ int Wrap(uint32_t v) {
     return int(v);
 }
 
-int Interior_Mean(const int* values, const Ripple_Field* f) {
-    const int w = f->nWidth;
+// The exact sum of a row's interior cells.
+int64_t Row_Sum(const int* row, int w) {
     int64_t sum = 0;
-    for (int y = 1; y < f->nHeight - 1; y++) {
-        const int* row = values + int64_t(y) * w;
-        for (int x = 1; x < w - 1; x++) sum += row[x];
-    }
-    return int(sum / (int64_t(w - 2) * (f->nHeight - 2)));
+    for (int x = 1; x < w - 1; x++) sum += row[x];
+    return sum;
 }
 
 } // namespace
@@ -53,30 +50,40 @@ int Ripple_Round(int value) {
 
 void Ripple_Step(Ripple_Field* f) {
     const int w = f->nWidth, h = f->nHeight;
-    int* H = f->pHeights;
-    int* V = f->pVelocities;
+    int* __restrict H = f->pHeights;
+    int* __restrict V = f->pVelocities;
+    const int64_t interior = int64_t(w - 2) * (h - 2);
+
+    // Heights are only read here, so the order of the cells does not matter.
     const uint32_t mean_v = uint32_t(f->nMeanVelocity);
+    int64_t sum = 0;
     for (int y = 1; y < h - 1; y++) {
+        const int* __restrict up = H + int64_t(y - 1) * w;
+        const int* __restrict row = up + w;
+        const int* __restrict down = row + w;
+        int* __restrict vel = V + int64_t(y) * w;
         for (int x = 1; x < w - 1; x++) {
-            const int64_t i = int64_t(y) * w + x;
-            const int v = V[i];
-            const int around = Wrap(uint32_t(H[i - w]) + uint32_t(H[i + w]) + uint32_t(H[i + 1]) +
-                                    uint32_t(H[i - 1]));
-            V[i] = Wrap(uint32_t(around / 4) - uint32_t(v / 64) - uint32_t(H[i]) - mean_v +
-                        uint32_t(v));
+            const int v = vel[x];
+            const int around = Wrap(uint32_t(up[x]) + uint32_t(down[x]) + uint32_t(row[x + 1]) +
+                                    uint32_t(row[x - 1]));
+            vel[x] = Wrap(uint32_t(around / 4) - uint32_t(v / 64) - uint32_t(row[x]) - mean_v +
+                          uint32_t(v));
         }
+        sum += Row_Sum(vel, w);
     }
-    f->nMeanVelocity = Interior_Mean(V, f);
+    f->nMeanVelocity = int(sum / interior);
 
     const uint32_t mean_h = uint32_t(f->nMeanHeight);
+    sum = 0;
     for (int y = 1; y < h - 1; y++) {
-        int* row = H + int64_t(y) * w;
-        const int* vel = V + int64_t(y) * w;
+        int* __restrict row = H + int64_t(y) * w;
+        const int* __restrict vel = V + int64_t(y) * w;
         for (int x = 1; x < w - 1; x++) row[x] = Wrap(uint32_t(row[x]) + uint32_t(vel[x]) - mean_h);
+        sum += Row_Sum(row, w);
         row[0] = row[1];
         row[w - 1] = row[w - 2];
     }
-    f->nMeanHeight = Interior_Mean(H, f);
+    f->nMeanHeight = int(sum / interior);
 
     int* last = H + int64_t(h - 1) * w;
     const int* before_last = H + int64_t(h - 2) * w;
@@ -85,7 +92,8 @@ void Ripple_Step(Ripple_Field* f) {
         last[x] = before_last[x];
     }
     const int64_t cells = int64_t(w) * h;
-    for (int64_t i = 0; i < cells; i++) f->pMap[i] = uint8_t(Ripple_Round(H[i]));
+    uint8_t* __restrict map = f->pMap;
+    for (int64_t i = 0; i < cells; i++) map[i] = uint8_t(Ripple_Round(H[i]));
 }
 
 void Ripple_Drop(Ripple_Field* f, int column, int row, int d1, int d2, int d3, int d4) {

@@ -188,10 +188,10 @@ inline __m128i Light_RGB4(__m128i c, __m128i lr, __m128i lg, __m128i lb) {
 // offset map's two 7-bit halves; built beside FilterTable.
 alignas(16) uint16_t OffsetWeights[256][8];
 
-// Offset_Bilinear_At with the four cells in the lanes of one vector: each lane's two
-// halves are weighted in 16-bit halves, where nothing crosses from one into the other,
-// which is what the masks of the plain form keep.
-inline uint32_t Offset_Bilinear_Wide(const int* map, uint32_t cell, uint32_t f) {
+// The four weighted cells of Offset_Bilinear_At in the lanes of one vector: each lane's
+// two halves are weighted in 16-bit halves, where nothing crosses from one into the
+// other, which is what the masks of the plain form keep.
+inline __m128i Offset_Weighted(const int* map, uint32_t cell, uint32_t f) {
     __m128i e;
     if ((cell & 255) != 255 && cell < 65536 - 256) {
         const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + cell));
@@ -204,11 +204,17 @@ inline uint32_t Offset_Bilinear_Wide(const int* map, uint32_t cell, uint32_t f) 
     const __m128i halves = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(e, Splat(0x3F80)), 9),
                                         _mm_and_si128(e, Splat(127)));
     const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(OffsetWeights[f]));
-    __m128i sum = _mm_srli_epi16(_mm_mullo_epi16(halves, w), 4);
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    const uint32_t x = (uint32_t)_mm_cvtsi128_si32(sum);
-    return (x >> 16) * 128 + (x & 0xFFFFu);
+    return _mm_srli_epi16(_mm_mullo_epi16(halves, w), 4);
+}
+
+// Offset_Bilinear_At of four pixels from their weighted cells: the lanes of each are
+// summed by transposing, then the halves are joined.
+inline __m128i Offset_Bilinear4(__m128i w0, __m128i w1, __m128i w2, __m128i w3) {
+    const __m128i s01 = _mm_add_epi32(_mm_unpacklo_epi32(w0, w1), _mm_unpackhi_epi32(w0, w1));
+    const __m128i s23 = _mm_add_epi32(_mm_unpacklo_epi32(w2, w3), _mm_unpackhi_epi32(w2, w3));
+    const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(s01, s23), _mm_unpackhi_epi64(s01, s23));
+    return _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(sum, 16), 7),
+                         _mm_and_si128(sum, Splat(0xFFFF)));
 }
 
 inline void Store4(uint32_t* p, __m128i x) {
@@ -382,14 +388,14 @@ struct Loop_Bilinear_Bump {
                       dl = Step4(d[4]);
         const uint32_t m = (uint32_t)st.nMaskSize;
         do {
-            const Lanes i(index(u, v)), f(Filter_Index4(u, v)), cell(Offset_Cell4(s, t)),
-                fst(Filter_Index4(s, t));
+            const Lanes f(Filter_Index4(u, v)), cell(Offset_Cell4(s, t)), fst(Filter_Index4(s, t));
+            const int* map = st.pOffsetMap;
+            const __m128i offset = Offset_Bilinear4(
+                Offset_Weighted(map, cell[0], fst[0]), Offset_Weighted(map, cell[1], fst[1]),
+                Offset_Weighted(map, cell[2], fst[2]), Offset_Weighted(map, cell[3], fst[3]));
+            const Lanes texel(_mm_and_si128(_mm_add_epi32(offset, index(u, v)), Splat((int)m)));
             uint32_t c[4];
-            for (int k = 0; k < 4; k++) {
-                const uint32_t texel =
-                    (Offset_Bilinear_Wide(st.pOffsetMap, cell[k], fst[k]) + i[k]) & m;
-                c[k] = Bilinear_At(st, texel, f[k]);
-            }
+            for (int k = 0; k < 4; k++) c[k] = Bilinear_At(st, texel[k], f[k]);
             const __m128i level = Light_Level4<Any>(l);
             Store4(p, Light_RGB4(Gather4(c[0], c[1], c[2], c[3]), level, level, level));
             p += 4;

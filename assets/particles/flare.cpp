@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "assets/particles/particles_ini.h"
+
 const Flare_Material Flare_Materials[3] = {
     {"Flare", 0xFFB060}, {"Flare_Blue", 0x6090FF}, {"Flare_Green", 0x60FF90}};
 
@@ -36,4 +38,12 @@ ATX_File_Data Flare_ATX(int side, uint32_t colour, int levels) {
 
 int Flare_Write(const std::string& path, int side, uint32_t colour, int levels) {
     return Asset_Write_File(path, ATX_Bytes(Flare_ATX(side, colour, levels)));
+}
+
+int Particles_Write_Game_Files(const std::string& dir, int side) {
+    const std::string prefix = dir.empty() ? "" : dir + "/";
+    int ok = Particles_Ini_Write(prefix + "Particles.ini", Particles_Ini_Game());
+    for (const Flare_Material& f : Flare_Materials)
+        ok &= Flare_Write(prefix + f.name + ".atx", side, f.colour);
+    return ok;
 }

@@ -19,3 +19,7 @@ struct Flare_Material {
     uint32_t colour;
 };
 extern const Flare_Material Flare_Materials[3];
+
+// Writes the game's "Particles.ini" (Particles_Ini_Game) and its flare textures
+// (side x side) into the folder dir; 1 when every file was written, else 0.
+int Particles_Write_Game_Files(const std::string& dir, int side = 32);

@@ -1,11 +1,15 @@
 #include "game/difficulty.h"
 
+#include "assets/menu/menu_ini.h"
 #include "assets/particles/flare.h"
 #include "assets/particles/particles_ini.h"
+#include "assets/sample_data/sample_data.h"
 #include "assets/scenes/scenes.h"
 #include "common/clock_testing.h"
 #include "game/difficulty_testing.h"
 #include "game/game.h"
+#include "game/levels.h"
+#include "game/menu.h"
 #include "images/image.h"
 #include "images/screen.h"
 #include "models/model.h"
@@ -295,12 +299,76 @@ TEST_F(Difficulty, InitFailuresLeaveTheMenu) {
     }
 }
 
+// Three tables; the screen was opened from the third, and the menus came there from
+// the second.
+void Write_Menus() {
+    Menu_Ini ini;
+    for (const char* title : {"main_mnu", "b_mnu", "c_mnu"}) {
+        Menu_Ini_Table t;
+        t.title = title;
+        t.def_status = 1;
+        t.items = {{"One", "", 0}, {"Two", "", 0}};
+        ini.tables.push_back(t);
+    }
+    ASSERT_EQ(Menu_Ini_Write("Menu.ini", ini), 1);
+    ASSERT_EQ(Menu_Init("Menu.ini"), 1);
+    Menu.cur_table = 2;
+    Menu.table[1].status = 0;
+    snprintf(Menu.last_title, sizeof Menu.last_title, "B_MNU");
+}
+
+TEST_F(Difficulty, EscapeEntersTheTableLeftLast) {
+    Write_Menus();
+    Open();
+    Difficulty_Cancel();
+    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(Menu.cur_table, 1);
+    EXPECT_EQ(Menu.table[1].status, 1); // its default item
+    EXPECT_STREQ(Menu.last_title, "B_MNU");
+    EXPECT_EQ(pDifficultyScene, nullptr);
+    EXPECT_EQ(nLiveSystems, 0);
+    Menu_Free();
+}
+
 TEST_F(Difficulty, ConfirmWithoutALevelStaysInTheMenus) {
+    Write_Menus();
+    Open();
+    Difficulty_Confirm(); // no "Levels.ini": an empty list
+    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(Menu.cur_table, 2);
+    EXPECT_EQ(pDifficultyScene, nullptr);
+    EXPECT_EQ(nLiveSystems, 0);
+    Menu_Free();
+}
+
+TEST_F(Difficulty, ConfirmWithALevelThatFailsStaysInTheMenus) {
+    Write_Menus();
+    Test_Dir::Write("Levels.ini", "Level_Count = 1;\nLevel[0].Name = \"Missing.txt\";\n");
+    Levels_Load();
     Open();
     Difficulty_Confirm();
     EXPECT_EQ(GameState, STATE_MENU);
-    EXPECT_EQ(pDifficultyScene, nullptr);
+    EXPECT_EQ(Menu.cur_table, 2);
+    EXPECT_EQ(bLevelLoaded, 0);
     EXPECT_EQ(nLiveSystems, 0);
+    Menu_Free();
+}
+
+// In the sample data: Enter plays the first level of the list.
+TEST_F(Difficulty, ConfirmLoadsTheFirstLevel) {
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    Particles_Free();
+    ASSERT_EQ(Particles_Init("Particles.ini"), 1);
+    Levels_Load();
+    ASSERT_GT(Level_Count, 0);
+    ASSERT_EQ(Difficulty_Init(), 1);
+    Draw();
+    Difficulty_Confirm();
+    EXPECT_EQ(GameState, STATE_GAME);
+    EXPECT_EQ(bLevelLoaded, 1);
+    EXPECT_STREQ(szCurLevel, LevelNames[0]);
+    EXPECT_EQ(pDifficultyScene, nullptr);
+    Level_Unload();
 }
 
 LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@
 #include "shell/font.h"
 #include "shell/font_testing.h"
 #include "shell/shell.h"
+#include "tests/play/play_world.h"
 
 #include <cstring>
 #include <set>
@@ -212,6 +213,29 @@ TEST_F(Menu_Keys, TheLastStepSetsTheStateByTheFirstFlagSet) {
         EXPECT_EQ(GameState, c.state);
     }
     bLevelLoaded = 0;
+}
+
+TEST_F(Menu_Keys, EndGameUnloadsTheLevelAndStaysInTheMenu) {
+    Menu_Ini menu;
+    menu.tables.push_back(Ini_Table("t", {{"End", "", FUNC_END_GAME}, {"Resume", "", FUNC_PLAY}}));
+    ASSERT_EQ(Load(menu), 1);
+    pLevel = Play_Make_Maze({"..", ".."});
+    pWorld = Model_Create();
+    pWorld->nMeshes = pLevel->nSectors;
+    pWorld->pMeshes = static_cast<Mesh*>(calloc((size_t)pLevel->nSectors, sizeof(Mesh)));
+    bLevelLoaded = 1;
+    Menu.table[0].status = 1;
+    Menu_Activate();
+    EXPECT_EQ(GameState, STATE_GAME); // resumes the paused level
+    GameState = STATE_MENU;
+    Menu.table[0].status = 0;
+    Menu_Activate();
+    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(bLevelLoaded, 0);
+    EXPECT_EQ(pLevel, nullptr);
+    Menu.table[0].status = 1;
+    Menu_Activate();
+    EXPECT_EQ(GameState, STATE_MENU); // nothing left to resume
 }
 
 TEST_F(Menu_Keys, TheWindowProcedureHandsMenuKeysToTheHandlers) {

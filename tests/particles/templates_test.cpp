@@ -185,9 +185,7 @@ TEST_F(Templates_Test, FreeIsSafeAnyTime) {
 }
 
 TEST_F(Templates_Test, TheGameFileLoadsWithItsFlares) {
-    for (const Flare_Material& f : Flare_Materials)
-        ASSERT_EQ(Flare_Write(std::string(f.name) + ".atx", 32, f.colour), 1);
-    ASSERT_EQ(Particles_Ini_Write("Particles.ini", Particles_Ini_Game()), 1);
+    ASSERT_EQ(Particles_Write_Game_Files(""), 1);
     ASSERT_EQ(Particles_Init("Particles.ini"), 1);
     for (int id : {1, 2, 4, 8, 16, 32}) EXPECT_NE(Particles_Find_Emitter(id), nullptr) << id;
     // The flare is bright in the middle and black at the corner (entry 15 is 15/16 of

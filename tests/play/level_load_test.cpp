@@ -65,6 +65,12 @@ protected:
         want.m[14] = z;
         for (int k = 0; k < 16; k++) EXPECT_EQ(pPlayer->mView.m[k], want.m[k]) << k;
     }
+    // The timer message after a fade of the mode.
+    static void End_Level(int mode) {
+        nFadeMode = mode;
+        GameState = STATE_LEVEL_END;
+        Level_End();
+    }
     // Play changed everything a load sets.
     static void Play_A_While() {
         pPlayer->mView.m[12] += 37;
@@ -141,9 +147,7 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoaded) {
 TEST_F(Level_Files, AfterADeathTheSameLevelStartsAgain) {
     ASSERT_EQ(Level_Load("Two.txt"), 1);
     Play_A_While();
-    nFadeMode = FADE_DEATH;
-    GameState = STATE_LEVEL_END;
-    Level_End();
+    End_Level(FADE_DEATH);
     EXPECT_EQ(GameState, STATE_GAME);
     Expect_Fresh("Two.txt");
     Expect_Player_At(200, 100);
@@ -152,9 +156,7 @@ TEST_F(Level_Files, AfterADeathTheSameLevelStartsAgain) {
 TEST_F(Level_Files, AfterTheExitTheNextLevelFollows) {
     ASSERT_EQ(Level_Load("one.TXT"), 1);
     Play_A_While();
-    nFadeMode = FADE_EXIT;
-    GameState = STATE_LEVEL_END;
-    Level_End();
+    End_Level(FADE_EXIT);
     EXPECT_EQ(GameState, STATE_GAME);
     Expect_Fresh("Two.txt");
     Expect_Player_At(200, 100);
@@ -177,9 +179,7 @@ TEST_F(Level_Files, AfterTheLastExitTheVictoryMenuIsShown) {
         Menu.cur_table = 1;
         Menu.table[1].status = 0;
         ASSERT_EQ(Level_Load("Two.txt"), 1);
-        nFadeMode = FADE_EXIT;
-        GameState = STATE_LEVEL_END;
-        Level_End();
+        End_Level(FADE_EXIT);
         EXPECT_EQ(GameState, STATE_MENU);
         EXPECT_EQ(bLevelLoaded, 0);
         EXPECT_EQ(pLevel, nullptr);

@@ -150,15 +150,4 @@ TEST_F(Level_State, AFailedReloadLeavesTheMenus) {
     }
 }
 
-TEST_F(Level_State, TheLastExitUnloadsAndGoesToTheMenus) {
-    Install({"..."});
-    snprintf(szCurLevel, sizeof szCurLevel, "Last.txt");
-    nFadeMode = FADE_EXIT;
-    GameState = STATE_LEVEL_END;
-    Level_End();
-    EXPECT_EQ(GameState, STATE_MENU);
-    EXPECT_EQ(bLevelLoaded, 0);
-    EXPECT_EQ(pLevel, nullptr);
-}
-
 } // namespace

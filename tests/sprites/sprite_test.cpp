@@ -59,28 +59,35 @@ protected:
 };
 
 TEST_F(Sprite_Test, TextureCoversTheSquareOnceAndKeepsItsPlaceWhenCut) {
-    Test_Texture tex(16, 16);
-    const struct {
-        const char* what;
-        float sx, sy;
-        int x0, y0, cs, ce, rs, re; // square's corner and the drawn ranges
-    } cases[] = {
-        {"inside", 32.5f, 24.5f, 24, 16, 24, 40, 16, 32},
-        // Bounds truncate toward zero: -3.5 gives -3, so column 0 shows u = 3.
-        {"cut left and top", 4.5f, 3.5f, -3, -4, 0, 12, 0, 11},
-        {"past right and bottom", 60.5f, 44.5f, 52, 36, 52, 64, 36, 48},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        frame.assign(W * H, 0);
-        Draw(tex.texture, c.sx, c.sy, 16.0f);
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) {
-                const bool inside = x >= c.cs && x < c.ce && y >= c.rs && y < c.re;
-                const uint32_t want =
-                    inside ? tex.Entry(0, tex.Index(0, x - c.x0, y - c.y0), 15) : 0u;
-                ASSERT_EQ(At(x, y), want) << x << "," << y;
-            }
+    // 16 x 16 texels step one per pixel; 32 x 8 step two across and half a texel down.
+    for (const int tw : {16, 32}) {
+        const int th = 256 / tw;
+        SCOPED_TRACE(tw);
+        Test_Texture tex(tw, th);
+        const double du = tw / 16.0, dv = th / 16.0;
+        const struct {
+            const char* what;
+            float sx, sy;
+            int x0, y0, cs, ce, rs, re; // square's corner and the drawn ranges
+        } cases[] = {
+            {"inside", 32.5f, 24.5f, 24, 16, 24, 40, 16, 32},
+            // Bounds truncate toward zero: -3.5 gives -3, so column 0 shows u = 3.
+            {"cut left and top", 4.5f, 3.5f, -3, -4, 0, 12, 0, 11},
+            {"past right and bottom", 60.5f, 44.5f, 52, 36, 52, 64, 36, 48},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            frame.assign(W * H, 0);
+            Draw(tex.texture, c.sx, c.sy, 16.0f);
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    const bool inside = x >= c.cs && x < c.ce && y >= c.rs && y < c.re;
+                    const uint32_t want =
+                        inside ? tex.Entry(0, tex.Index(0, (x - c.x0) * du, (y - c.y0) * dv), 15)
+                               : 0u;
+                    ASSERT_EQ(At(x, y), want) << x << "," << y;
+                }
+        }
     }
 }
 

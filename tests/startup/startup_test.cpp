@@ -3,6 +3,7 @@
 #include "tests/startup/startup_fixture.h"
 
 #include "game/game.h"
+#include "game/intro.h"
 #include "game/levels.h"
 #include "game/menu.h"
 #include "images/image.h"
@@ -73,10 +74,12 @@ TEST_F(Startup_Test, GoodStartLogsEveryStepAndPresentsTheLoadingScreen) {
     EXPECT_EQ(Menu.table_num, 3);
     EXPECT_STREQ(Menu.last_title, "main_mnu");
     EXPECT_EQ(bLevelLoaded, 0);
+    EXPECT_NE(pIntroScene, nullptr);
     Game_Shutdown();
     EXPECT_EQ(Game_Get_State(), STATE_SHUTDOWN);
     EXPECT_EQ(pLoadingScreen, nullptr);
     EXPECT_EQ(pInvMask, nullptr);
+    EXPECT_EQ(pIntroScene, nullptr); // quit during the intro
 }
 
 TEST_F(Startup_Test, WithoutLoadingScreenStartUpStillReachesTheIntro) {
