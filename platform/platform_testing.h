@@ -45,3 +45,6 @@ int Platform_VK_From_SDL(SDL_Scancode scancode, SDL_Keycode keycode);
 void Platform_Inject_Event(const SDL_Event* event);
 // Messages waiting in the queue (the timer not counted).
 int Platform_Queue_Length();
+// Called by GetMessage whenever it is about to hand out WM_TIMER; what the hook posts
+// or injects is handed out first, then that timer message. Null for none.
+void Platform_On_Timer(void (*hook)());

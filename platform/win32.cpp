@@ -40,6 +40,8 @@ struct Platform_State {
     int cursorX = 0;
     int cursorY = 0;
     std::string error;
+    void (*timerHook)() = nullptr;
+    bool hookRan = false; // for the timer message now due
 };
 
 Platform_State g;
@@ -236,6 +238,11 @@ void Platform_Inject_Event(const SDL_Event* event) {
     Translate_Event(*event);
 }
 
+void Platform_On_Timer(void (*hook)()) {
+    g.timerHook = hook;
+    g.hookRan = false;
+}
+
 int Platform_Queue_Length() {
     Pump();
     return (int)g.queue.size();
@@ -423,6 +430,12 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
         if (g.timerOn) {
             uint64_t now = SDL_GetTicks64();
             if (now >= g.timerDue) {
+                if (g.timerHook && !g.hookRan) {
+                    g.hookRan = true;
+                    g.timerHook();
+                    continue; // what the hook posted goes first
+                }
+                g.hookRan = false;
                 g.timerDue = now + g.timerPeriod;
                 *msg = MSG{};
                 msg->hwnd = &g.window;
