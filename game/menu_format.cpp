@@ -62,32 +62,32 @@ bool Fits(char letter, Menu_Value_Kind kind) {
     }
 }
 
-// The conversion applied to the value; the spec is rebuilt from parsed parts, with only
-// the flags each letter defines.
+// The conversion applied to the value, rebuilt from what was parsed with only the flags
+// each letter defines.
 int Convert(char* out, size_t size, const Conversion& c, const Menu_Value& v) {
-    char spec[32];
+    char conv[32];
     size_t n = 0;
-    spec[n++] = '%';
+    conv[n++] = '%';
     for (const char* f = c.flags; *f; f++) {
         bool keep = c.letter == 'f' || (c.letter == 'd' && *f != '#') || *f == '-';
-        if (keep) spec[n++] = *f;
+        if (keep) conv[n++] = *f;
     }
-    if (c.width >= 0) n += (size_t)snprintf(spec + n, sizeof spec - n, "%d", c.width);
+    if (c.width >= 0) n += (size_t)snprintf(conv + n, sizeof conv - n, "%d", c.width);
     if (c.precision >= 0 && c.letter != 'c')
-        n += (size_t)snprintf(spec + n, sizeof spec - n, ".%d", c.precision);
-    spec[n++] = c.letter;
-    spec[n] = 0;
+        n += (size_t)snprintf(conv + n, sizeof conv - n, ".%d", c.precision);
+    conv[n++] = c.letter;
+    conv[n] = 0;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     switch (c.letter) {
     case 'c':
-        return snprintf(out, size, spec, (unsigned char)v.i);
+        return snprintf(out, size, conv, (unsigned char)v.i);
     case 'd':
-        return snprintf(out, size, spec, v.i);
+        return snprintf(out, size, conv, v.i);
     case 'f':
-        return snprintf(out, size, spec, v.f);
+        return snprintf(out, size, conv, v.f);
     default:
-        return snprintf(out, size, spec, v.s ? v.s : "");
+        return snprintf(out, size, conv, v.s ? v.s : "");
     }
 #pragma GCC diagnostic pop
 }

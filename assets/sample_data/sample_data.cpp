@@ -2,7 +2,7 @@
 
 #include "assets/images/image_writers.h"
 #include "assets/particles/flare.h"
-#include "assets/sample_data/sample_data_parts.h"
+#include "assets/sample_data/sample_pieces.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 // The start-up images: the bitmap font, the HUD digits and inventory icons with their
 // blend masks, and the loading screen. They are drawn at their sizes on a 640 x 480
 // screen, so there they are shown unscaled.
-#include "assets/sample_data/sample_data_parts.h"
 #include "assets/sample_data/sample_paint.h"
+#include "assets/sample_data/sample_pieces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the visibility tool's PVS lists computed from them, and "PVS.txt" appended to the
 // file as the maze file tool does.
 #include "assets/maze/maze_file.h"
-#include "assets/sample_data/sample_data_parts.h"
+#include "assets/sample_data/sample_pieces.h"
 #include "tools/grid_builder.h"
 #include "tools/sight_tool.h"
 #include "world/sector.h"

@@ -1,8 +1,8 @@
 // "Menu.ini" and its backgrounds: the main table, the settings, the key bindings and
 // the table shown after the last level, so that every kind of menu item is reachable.
 #include "assets/menu/menu_ini.h"
-#include "assets/sample_data/sample_data_parts.h"
 #include "assets/sample_data/sample_paint.h"
+#include "assets/sample_data/sample_pieces.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // between them.
 #include "assets/objects/object_models.h"
 #include "assets/objects/objects_ini.h"
-#include "assets/sample_data/sample_data_parts.h"
+#include "assets/sample_data/sample_pieces.h"
 #include "assets/tiles/tiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The intro scene with "Intro.ini", whose lines write the game's title into the water,
 // and the difficulty scene.
-#include "assets/sample_data/sample_data_parts.h"
+#include "assets/sample_data/sample_pieces.h"
 #include "assets/scenes/scenes.h"
 
 #include <cmath>

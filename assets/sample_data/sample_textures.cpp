@@ -2,8 +2,8 @@
 // tiles and cobbles, ceilings of beams and vaults, and the objects' doors, pickups,
 // spikes and exit, and the screens' lava, rock and sky. All tile seamlessly at
 // 128 x 128.
-#include "assets/sample_data/sample_data_parts.h"
 #include "assets/sample_data/sample_paint.h"
+#include "assets/sample_data/sample_pieces.h"
 
 #include <algorithm>
 #include <cmath>

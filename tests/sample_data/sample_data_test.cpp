@@ -1,7 +1,7 @@
 // The sample data folder: made the same on every run, its images and textures load,
 // its levels load with complete visibility lists.
 #include "assets/sample_data/sample_data.h"
-#include "assets/sample_data/sample_data_parts.h"
+#include "assets/sample_data/sample_pieces.h"
 #include "common/ini.h"
 #include "game/game.h"
 #include "game/levels.h"
