@@ -355,3 +355,12 @@ W3ds_Key W3ds_Make_Key(uint32_t frame, float a, float b, float c, float d) {
     k.value[0] = a, k.value[1] = b, k.value[2] = c, k.value[3] = d;
     return k;
 }
+
+W3ds_Mesh W3ds_Identity_Mesh(const std::string& name) {
+    W3ds_Mesh mesh;
+    mesh.name = name;
+    mesh.bMatrix = true;
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0};
+    for (int i = 0; i < 12; i++) mesh.matrix[i] = identity[i];
+    return mesh;
+}

@@ -172,6 +172,10 @@ struct W3ds_Scene {
 // object block per mesh, light and camera in that order), keyframer.
 std::string W3ds_Write_Scene(const W3ds_Scene& scene);
 
+// A mesh whose file matrix the reader turns into the identity (it exchanges the second
+// and third value of every row), so its vertices stay where the file puts them.
+W3ds_Mesh W3ds_Identity_Mesh(const std::string& name);
+
 // Pieces of a scene, for files put together by hand.
 void W3ds_Write_Material(W3ds& w, const W3ds_Material& material);
 void W3ds_Write_Mesh(W3ds& w, const W3ds_Mesh& mesh);

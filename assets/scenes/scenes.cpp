@@ -68,16 +68,6 @@ std::vector<uint32_t> Texture_Palette(const std::string& name) {
 
 } // namespace
 
-W3ds_Mesh Asset_Scene_Mesh(const std::string& name) {
-    W3ds_Mesh mesh;
-    mesh.name = name;
-    mesh.bMatrix = true;
-    // The reader exchanges the second and third value of every row.
-    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 12; i++) mesh.matrix[i] = identity[i];
-    return mesh;
-}
-
 void Asset_Scene_Quad(W3ds_Mesh& mesh, const std::string& material, Asset_Point a, Asset_Point b,
                       Asset_Point c, Asset_Point d, float u_repeat, float v_repeat) {
     const uint16_t base = uint16_t(mesh.vertices.size() / 3);
@@ -143,12 +133,12 @@ std::vector<std::vector<int>> Asset_Intro_Lines() {
 W3ds_Scene Asset_Intro_Scene() {
     W3ds_Scene scene;
     scene.materials = {{"Bump_Map", "Lava.atx"}, {"Rock", "Rock.atx"}};
-    W3ds_Mesh plane = Asset_Scene_Mesh("Lava_Plane");
+    W3ds_Mesh plane = W3ds_Identity_Mesh("Lava_Plane");
     // One quad seen from above, its offset map stretched over it once.
     Asset_Scene_Quad(plane, "Bump_Map", {-400, -400, 0}, {400, -400, 0}, {400, 400, 0},
                      {-400, 400, 0});
     scene.meshes.push_back(plane);
-    W3ds_Mesh rock = Asset_Scene_Mesh("Rock_Block");
+    W3ds_Mesh rock = W3ds_Identity_Mesh("Rock_Block");
     Add_Block(rock, "Rock", {-60, 250, 0}, {60, 330, 120});
     scene.meshes.push_back(rock);
     Asset_Scene_Light(scene, "Light01", {0, -100, 400}, 0.8f, 0.9f, 1.0f);
@@ -166,10 +156,10 @@ const Asset_View kAssetDifficultyViews[3] = {
 W3ds_Scene Asset_Difficulty_Scene() {
     W3ds_Scene scene;
     scene.materials = {{"Stone", "Stone.atx"}, {"Sky", "Sky.atx"}};
-    W3ds_Mesh sky = Asset_Scene_Mesh("SkyBox");
+    W3ds_Mesh sky = W3ds_Identity_Mesh("SkyBox");
     Add_Box_Inside(sky, "Sky", {-4000, -4000, -100}, {4000, 4000, 3000});
     scene.meshes.push_back(sky);
-    W3ds_Mesh ground = Asset_Scene_Mesh("ground");
+    W3ds_Mesh ground = W3ds_Identity_Mesh("ground");
     Asset_Scene_Quad(ground, "Stone", {-2000, -2000, 0}, {2000, -2000, 0}, {2000, 2000, 0},
                      {-2000, 2000, 0}, 8, 8);
     for (float x : {-600.0f, 0.0f, 600.0f})

@@ -12,8 +12,6 @@ struct Asset_Point {
     float x, y, z; // file axes: z up
 };
 
-// A mesh whose file matrix the reader turns into the identity.
-W3ds_Mesh Asset_Scene_Mesh(const std::string& name);
 // A quad a, b, c, d, counter-clockwise as seen from its drawn side; u runs a to b and
 // v a to d, 0 to the repeats.
 void Asset_Scene_Quad(W3ds_Mesh& mesh, const std::string& material, Asset_Point a, Asset_Point b,

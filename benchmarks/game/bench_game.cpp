@@ -60,20 +60,6 @@ double Median(std::vector<double> v) {
     return n ? (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2])) : 0;
 }
 
-struct Final_Span {
-    int y;
-    Span span;
-};
-
-std::vector<Final_Span> Final_Spans(int height) {
-    std::vector<Final_Span> out;
-    for (int y = 0; y < height; y++) {
-        const Span* s = pSBuffer[y].pFirst;
-        for (int i = 0; i < pSBuffer[y].nUsed; i++, s = s->pNext) out.push_back({y, *s});
-    }
-    return out;
-}
-
 // The player at the centre of a route cell, facing the next one.
 void Place_Player(int cell, int toward) {
     const int w = pLevel->Width;

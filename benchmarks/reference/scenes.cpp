@@ -41,17 +41,6 @@ void Add_Quad(W3ds_Mesh& mesh, const std::string& material, P3 a, P3 b, P3 c, P3
     group->faces.push_back(uint16_t(first + 1));
 }
 
-W3ds_Mesh New_Mesh(const std::string& name) {
-    W3ds_Mesh mesh;
-    mesh.name = name;
-    // The reader exchanges the second and third value of every row: this file matrix
-    // becomes the identity, so the vertices stay where the file puts them.
-    mesh.bMatrix = true;
-    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 12; i++) mesh.matrix[i] = identity[i];
-    return mesh;
-}
-
 // The camera "View" at eye looking at target, placed by its keyframer tracks.
 void Add_Camera(W3ds_Scene& scene, P3 eye, P3 target) {
     W3ds_Camera camera;
@@ -110,10 +99,10 @@ std::vector<uint32_t> Palette(unsigned seed, int n) {
 W3ds_Scene Scene_Box_Inside() {
     W3ds_Scene scene;
     Add_Materials(scene, {"Stone", "Brick"});
-    W3ds_Mesh m = New_Mesh("Room");
+    W3ds_Mesh m = W3ds_Identity_Mesh("Room");
     Add_Box_Inside(m, "Stone", {-100, -100, -60}, {100, 150, 60}, 2);
     scene.meshes.push_back(m);
-    W3ds_Mesh block = New_Mesh("Block");
+    W3ds_Mesh block = W3ds_Identity_Mesh("Block");
     // A card standing in the room.
     Add_Facing(block, "Brick", -30, 10, -50, -10, 60);
     scene.meshes.push_back(block);
@@ -124,7 +113,7 @@ W3ds_Scene Scene_Box_Inside() {
 W3ds_Scene Scene_Corridor(int segments) {
     W3ds_Scene scene;
     Add_Materials(scene, {"Wall", "Floor", "Pillar", "Ceiling"});
-    W3ds_Mesh m = New_Mesh("Corridor");
+    W3ds_Mesh m = W3ds_Identity_Mesh("Corridor");
     const float len = 100;
     for (int s = 0; s < segments; s++) {
         float y0 = float(s) * len, y1 = y0 + len;
@@ -142,7 +131,7 @@ W3ds_Scene Scene_Corridor(int segments) {
     Add_Quad(m, "Floor", {-50, -len, -40}, {50, -len, -40}, {50, 0, -40}, {-50, 0, -40});
     Add_Quad(m, "Ceiling", {-50, 0, 40}, {50, 0, 40}, {50, -len, 40}, {-50, -len, 40});
     scene.meshes.push_back(m);
-    W3ds_Mesh pillars = New_Mesh("Pillars");
+    W3ds_Mesh pillars = W3ds_Identity_Mesh("Pillars");
     for (int s = 1; s < segments; s += 2) {
         float y = float(s) * len + 30;
         float x = s % 4 == 1 ? -30 : 12;
@@ -158,7 +147,7 @@ W3ds_Scene Scene_Overdraw(int overdraw, unsigned seed) {
     Add_Materials(scene, {"Back", "Card", "Tile"});
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> unit(0, 1);
-    W3ds_Mesh m = New_Mesh("Cards");
+    W3ds_Mesh m = W3ds_Identity_Mesh("Cards");
     // The camera at the origin looking along +y sees x / y and z / y within about
     // +-1.6 and +-1.2; the back wall at depth 1000 fills the view.
     Add_Facing(m, "Back", -2000, 2000, -2000, 2000, 1000);
@@ -179,7 +168,7 @@ W3ds_Scene Scene_Overdraw(int overdraw, unsigned seed) {
 W3ds_Scene Scene_Crossing() {
     W3ds_Scene scene;
     Add_Materials(scene, {"Back", "Left", "Right"});
-    W3ds_Mesh m = New_Mesh("Crossing");
+    W3ds_Mesh m = W3ds_Identity_Mesh("Crossing");
     Add_Facing(m, "Back", -2000, 2000, -2000, 2000, 1000);
     // Two upright quads seen edge-on from above as an X, crossing at depth 300.
     Add_Quad(m, "Left", {-150, 150, -100}, {150, 450, -100}, {150, 450, 100}, {-150, 150, 100});
@@ -235,5 +224,16 @@ void Scene_Draw(Model* model) {
     for (int i = 0; i < model->nMeshes; i++) {
         const Mesh& mesh = model->pMeshes[i];
         Raster_Draw_Mesh(&mesh.mMatrix, camera, &mesh, model->pMaterials, model->nMaterials);
+    }
+}
+
+W3ds_Scene Scene_Of_Kind(int kind) {
+    switch (kind) {
+    case 0:
+        return Scene_Corridor(24);
+    case 1:
+        return Scene_Box_Inside();
+    default:
+        return Scene_Overdraw(kind - 1, 9);
     }
 }

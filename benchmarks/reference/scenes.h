@@ -16,6 +16,8 @@ W3ds_Scene Scene_Corridor(int segments);
 // A back wall and screen-facing quads at distinct random depths whose areas add up to
 // about `overdraw` times the screen.
 W3ds_Scene Scene_Overdraw(int overdraw, unsigned seed);
+// The scene benchmark's scenes by kind: 0 corridor, 1 box, 2, 3, 5, 9 overdraw 1, 2, 4, 8.
+W3ds_Scene Scene_Of_Kind(int kind);
 
 // Two quads passing through each other in front of a back wall.
 W3ds_Scene Scene_Crossing();

@@ -71,3 +71,12 @@ void SBuffer_Count_Spans(long* counter) {
     else
         Raster_Set_Span_Sink(nullptr, nullptr);
 }
+
+std::vector<Final_Span> Final_Spans(int height) {
+    std::vector<Final_Span> out;
+    for (int y = 0; y < height; y++) {
+        const Span* s = pSBuffer[y].pFirst;
+        for (int i = 0; i < pSBuffer[y].nUsed; i++, s = s->pNext) out.push_back({y, *s});
+    }
+    return out;
+}

@@ -24,3 +24,12 @@ void ZBuffer_End(ZBuffer_Frame* z, uint32_t* frame);
 // Routes the scan converters' spans into the S-buffer through a counter (spans
 // inserted), or back to the S-buffer directly when counter is null.
 void SBuffer_Count_Spans(long* counter);
+
+// One live span of a finished S-buffer frame and its row: the flush-only floor draws
+// these alone.
+struct Final_Span {
+    int y;
+    Span span;
+};
+// The live spans of every row after an S-buffer frame.
+std::vector<Final_Span> Final_Spans(int height);

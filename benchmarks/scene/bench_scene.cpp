@@ -22,36 +22,10 @@ namespace {
 
 enum Mode { kSBuffer, kZBuffer, kFloor, kModes };
 
-W3ds_Scene Make_Scene(int kind) {
-    switch (kind) {
-    case 0:
-        return Scene_Corridor(24);
-    case 1:
-        return Scene_Box_Inside();
-    default:
-        return Scene_Overdraw(kind - 1, 9); // kinds 2, 3, 5, 9: overdraw 1, 2, 4, 8
-    }
-}
-
 std::string Scene_Name(int kind) {
     if (kind == 0) return "corridor";
     if (kind == 1) return "box";
     return "overdraw" + std::to_string(kind - 1);
-}
-
-struct Final_Span {
-    int y;
-    Span span;
-};
-
-// The live spans of every row after an S-buffer frame.
-std::vector<Final_Span> Final_Spans(int height) {
-    std::vector<Final_Span> out;
-    for (int y = 0; y < height; y++) {
-        const Span* s = pSBuffer[y].pFirst;
-        for (int i = 0; i < pSBuffer[y].nUsed; i++, s = s->pNext) out.push_back({y, *s});
-    }
-    return out;
 }
 
 void Draw_Floor(const std::vector<Final_Span>& spans, uint32_t* frame, int width) {
@@ -84,7 +58,7 @@ void BM_Scene(benchmark::State& state) {
             .string() +
         "/";
     std::filesystem::create_directories(dir);
-    W3ds_Scene scene = Make_Scene(kind);
+    W3ds_Scene scene = Scene_Of_Kind(kind);
     if (!Raster_Init(width, height, gfx) || !Scene_Write_Textures(scene, dir)) {
         state.SkipWithError("set-up failed");
         return;

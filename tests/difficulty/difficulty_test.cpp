@@ -241,7 +241,7 @@ TEST_F(Difficulty, GreyLightFallsOffOverThreeThousandUnits) {
     scene.meshes.erase(scene.meshes.begin() + 1); // the ground and its pillars
     // Floor pieces seen from above, so that their normals point down, away from lights
     // above them; the model keeps file (x, y, z) as (x, z, y).
-    W3ds_Mesh probes = Asset_Scene_Mesh("probes");
+    W3ds_Mesh probes = W3ds_Identity_Mesh("probes");
     Asset_Scene_Quad(probes, "Stone", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0});
     Asset_Scene_Quad(probes, "Stone", {20000, 0, 0}, {20010, 0, 0}, {20010, 10, 0}, {20000, 10, 0});
     Asset_Scene_Quad(probes, "Stone", {-20000, 0, 0}, {-19990, 0, 0}, {-19990, 10, 0},

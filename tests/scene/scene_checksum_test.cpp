@@ -28,18 +28,6 @@ uint64_t Fnv(const std::vector<uint32_t>& frame) {
     return h;
 }
 
-// The benchmark's scenes: 0 corridor, 1 box, 2, 3, 5, 9 overdraw 1, 2, 4, 8.
-W3ds_Scene Make_Scene(int kind) {
-    switch (kind) {
-    case 0:
-        return Scene_Corridor(24);
-    case 1:
-        return Scene_Box_Inside();
-    default:
-        return Scene_Overdraw(kind - 1, 9);
-    }
-}
-
 struct Frame_Case {
     int kind, width, gfx;
     uint64_t sbuffer, zbuffer;
@@ -80,7 +68,7 @@ TEST(Scene_Checksums, EveryBenchmarkFrameDrawsTheRecordedPixels) {
         const std::string textures =
             "Textures" + std::to_string(c.kind) + "_" + std::to_string(c.width) + "/";
         std::filesystem::create_directories(textures);
-        const W3ds_Scene scene = Make_Scene(c.kind);
+        const W3ds_Scene scene = Scene_Of_Kind(c.kind);
         ASSERT_EQ(Raster_Init(c.width, height, c.gfx), 1);
         ASSERT_EQ(Scene_Write_Textures(scene, textures), 1);
         Model* model = Scene_Load(scene, textures);
