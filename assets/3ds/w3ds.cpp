@@ -364,3 +364,20 @@ W3ds_Mesh W3ds_Identity_Mesh(const std::string& name) {
     for (int i = 0; i < 12; i++) mesh.matrix[i] = identity[i];
     return mesh;
 }
+
+void W3ds_Add_Quad(W3ds_Mesh& mesh, const std::string& material, W3ds_Point a, W3ds_Point b,
+                   W3ds_Point c, W3ds_Point d, float u_repeat, float v_repeat) {
+    const uint16_t base = uint16_t(mesh.vertices.size() / 3);
+    for (W3ds_Point p : {a, b, c, d}) mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z});
+    mesh.mapping.insert(mesh.mapping.end(), {0, 0, u_repeat, 0, u_repeat, v_repeat, 0, v_repeat});
+    const uint16_t first = uint16_t(mesh.faces.size() / 3);
+    for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.faces.push_back(uint16_t(base + k));
+    W3ds_Face_Group* group = nullptr;
+    for (W3ds_Face_Group& g : mesh.groups)
+        if (g.material == material) group = &g;
+    if (!group) {
+        mesh.groups.push_back({material, {}});
+        group = &mesh.groups.back();
+    }
+    group->faces.insert(group->faces.end(), {first, uint16_t(first + 1)});
+}

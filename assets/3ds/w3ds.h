@@ -172,6 +172,15 @@ struct W3ds_Scene {
 // object block per mesh, light and camera in that order), keyframer.
 std::string W3ds_Write_Scene(const W3ds_Scene& scene);
 
+struct W3ds_Point {
+    float x, y, z; // file axes: z up
+};
+
+// A quad a, b, c, d, counter-clockwise as seen from its drawn side; u runs a to b and
+// v a to d, 0 to the repeats. Its two faces join the group of its material.
+void W3ds_Add_Quad(W3ds_Mesh& mesh, const std::string& material, W3ds_Point a, W3ds_Point b,
+                   W3ds_Point c, W3ds_Point d, float u_repeat = 1, float v_repeat = 1);
+
 // A mesh whose file matrix the reader turns into the identity (it exchanges the second
 // and third value of every row), so its vertices stay where the file puts them.
 W3ds_Mesh W3ds_Identity_Mesh(const std::string& name);

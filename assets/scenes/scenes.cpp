@@ -21,11 +21,11 @@ void Add_Block(W3ds_Mesh& m, const std::string& material, Asset_Point lo, Asset_
     Asset_Point c[8];
     for (int i = 0; i < 8; i++)
         c[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-    Asset_Scene_Quad(m, material, c[4], c[5], c[7], c[6]); // top
-    Asset_Scene_Quad(m, material, c[0], c[1], c[5], c[4]); // y = lo
-    Asset_Scene_Quad(m, material, c[3], c[2], c[6], c[7]); // y = hi
-    Asset_Scene_Quad(m, material, c[2], c[0], c[4], c[6]); // x = lo
-    Asset_Scene_Quad(m, material, c[1], c[3], c[7], c[5]); // x = hi
+    W3ds_Add_Quad(m, material, c[4], c[5], c[7], c[6]); // top
+    W3ds_Add_Quad(m, material, c[0], c[1], c[5], c[4]); // y = lo
+    W3ds_Add_Quad(m, material, c[3], c[2], c[6], c[7]); // y = hi
+    W3ds_Add_Quad(m, material, c[2], c[0], c[4], c[6]); // x = lo
+    W3ds_Add_Quad(m, material, c[1], c[3], c[7], c[5]); // x = hi
 }
 
 // A box from lo to hi with every side seen from inside.
@@ -33,12 +33,12 @@ void Add_Box_Inside(W3ds_Mesh& m, const std::string& material, Asset_Point lo, A
     Asset_Point c[8];
     for (int i = 0; i < 8; i++)
         c[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-    Asset_Scene_Quad(m, material, c[0], c[1], c[3], c[2]); // floor
-    Asset_Scene_Quad(m, material, c[4], c[6], c[7], c[5]); // ceiling
-    Asset_Scene_Quad(m, material, c[0], c[4], c[5], c[1]); // y = lo
-    Asset_Scene_Quad(m, material, c[2], c[3], c[7], c[6]); // y = hi
-    Asset_Scene_Quad(m, material, c[0], c[2], c[6], c[4]); // x = lo
-    Asset_Scene_Quad(m, material, c[1], c[5], c[7], c[3]); // x = hi
+    W3ds_Add_Quad(m, material, c[0], c[1], c[3], c[2]); // floor
+    W3ds_Add_Quad(m, material, c[4], c[6], c[7], c[5]); // ceiling
+    W3ds_Add_Quad(m, material, c[0], c[4], c[5], c[1]); // y = lo
+    W3ds_Add_Quad(m, material, c[2], c[3], c[7], c[6]); // y = hi
+    W3ds_Add_Quad(m, material, c[0], c[2], c[6], c[4]); // x = lo
+    W3ds_Add_Quad(m, material, c[1], c[5], c[7], c[3]); // x = hi
 }
 
 // A ramp of 24 colours from dark to bright around the given hue.
@@ -67,23 +67,6 @@ std::vector<uint32_t> Texture_Palette(const std::string& name) {
 }
 
 } // namespace
-
-void Asset_Scene_Quad(W3ds_Mesh& mesh, const std::string& material, Asset_Point a, Asset_Point b,
-                      Asset_Point c, Asset_Point d, float u_repeat, float v_repeat) {
-    const uint16_t base = uint16_t(mesh.vertices.size() / 3);
-    for (Asset_Point p : {a, b, c, d}) mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z});
-    mesh.mapping.insert(mesh.mapping.end(), {0, 0, u_repeat, 0, u_repeat, v_repeat, 0, v_repeat});
-    const uint16_t first = uint16_t(mesh.faces.size() / 3);
-    for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.faces.push_back(uint16_t(base + k));
-    W3ds_Face_Group* group = nullptr;
-    for (W3ds_Face_Group& g : mesh.groups)
-        if (g.material == material) group = &g;
-    if (!group) {
-        mesh.groups.push_back({material, {}});
-        group = &mesh.groups.back();
-    }
-    group->faces.insert(group->faces.end(), {first, uint16_t(first + 1)});
-}
 
 void Asset_Scene_Flight(W3ds_Scene& scene, const std::string& name, Asset_Point eye0,
                         Asset_Point target0, Asset_Point eye1, Asset_Point target1) {
@@ -135,8 +118,8 @@ W3ds_Scene Asset_Intro_Scene() {
     scene.materials = {{"Bump_Map", "Lava.atx"}, {"Rock", "Rock.atx"}};
     W3ds_Mesh plane = W3ds_Identity_Mesh("Lava_Plane");
     // One quad seen from above, its offset map stretched over it once.
-    Asset_Scene_Quad(plane, "Bump_Map", {-400, -400, 0}, {400, -400, 0}, {400, 400, 0},
-                     {-400, 400, 0});
+    W3ds_Add_Quad(plane, "Bump_Map", {-400, -400, 0}, {400, -400, 0}, {400, 400, 0},
+                  {-400, 400, 0});
     scene.meshes.push_back(plane);
     W3ds_Mesh rock = W3ds_Identity_Mesh("Rock_Block");
     Add_Block(rock, "Rock", {-60, 250, 0}, {60, 330, 120});
@@ -160,8 +143,8 @@ W3ds_Scene Asset_Difficulty_Scene() {
     Add_Box_Inside(sky, "Sky", {-4000, -4000, -100}, {4000, 4000, 3000});
     scene.meshes.push_back(sky);
     W3ds_Mesh ground = W3ds_Identity_Mesh("ground");
-    Asset_Scene_Quad(ground, "Stone", {-2000, -2000, 0}, {2000, -2000, 0}, {2000, 2000, 0},
-                     {-2000, 2000, 0}, 8, 8);
+    W3ds_Add_Quad(ground, "Stone", {-2000, -2000, 0}, {2000, -2000, 0}, {2000, 2000, 0},
+                  {-2000, 2000, 0}, 8, 8);
     for (float x : {-600.0f, 0.0f, 600.0f})
         Add_Block(ground, "Stone", {x - 60, 540, 0}, {x + 60, 660, 260});
     scene.meshes.push_back(ground);

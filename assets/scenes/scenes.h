@@ -8,14 +8,8 @@
 #include <string>
 #include <vector>
 
-struct Asset_Point {
-    float x, y, z; // file axes: z up
-};
+using Asset_Point = W3ds_Point;
 
-// A quad a, b, c, d, counter-clockwise as seen from its drawn side; u runs a to b and
-// v a to d, 0 to the repeats.
-void Asset_Scene_Quad(W3ds_Mesh& mesh, const std::string& material, Asset_Point a, Asset_Point b,
-                      Asset_Point c, Asset_Point d, float u_repeat = 1, float v_repeat = 1);
 // A camera whose position and target run in straight lines from (eye0, target0) at
 // frame 0 to (eye1, target1) at frame 100.
 void Asset_Scene_Flight(W3ds_Scene& scene, const std::string& name, Asset_Point eye0,

@@ -11,35 +11,7 @@
 
 namespace {
 
-struct P3 {
-    float x, y, z; // file axes: z up
-};
-
-// A quad a, b, c, d, listed counter-clockwise as the eye sees its drawn side (screen y
-// down); u runs a to b, v a to d.
-void Add_Quad(W3ds_Mesh& mesh, const std::string& material, P3 a, P3 b, P3 c, P3 d,
-              float u_repeat = 1, float v_repeat = 1) {
-    uint16_t base = uint16_t(mesh.vertices.size() / 3);
-    for (P3 p : {a, b, c, d}) {
-        mesh.vertices.push_back(p.x);
-        mesh.vertices.push_back(p.y);
-        mesh.vertices.push_back(p.z);
-    }
-    const float uv[8] = {0, 0, u_repeat, 0, u_repeat, v_repeat, 0, v_repeat};
-    mesh.mapping.insert(mesh.mapping.end(), uv, uv + 8);
-    uint16_t first = uint16_t(mesh.faces.size() / 3);
-    const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
-    for (uint16_t k : corners) mesh.faces.push_back(uint16_t(base + k));
-    W3ds_Face_Group* group = nullptr;
-    for (W3ds_Face_Group& g : mesh.groups)
-        if (g.material == material) group = &g;
-    if (!group) {
-        mesh.groups.push_back({material, {}});
-        group = &mesh.groups.back();
-    }
-    group->faces.push_back(first);
-    group->faces.push_back(uint16_t(first + 1));
-}
+using P3 = W3ds_Point;
 
 // The camera "View" at eye looking at target, placed by its keyframer tracks.
 void Add_Camera(W3ds_Scene& scene, P3 eye, P3 target) {
@@ -73,18 +45,18 @@ void Add_Box_Inside(W3ds_Mesh& m, const std::string& material, P3 lo, P3 hi, flo
     P3 c[8];
     for (int i = 0; i < 8; i++)
         c[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-    Add_Quad(m, material, c[0], c[1], c[3], c[2], repeat, repeat); // floor z = lo
-    Add_Quad(m, material, c[4], c[6], c[7], c[5], repeat, repeat); // ceiling z = hi
-    Add_Quad(m, material, c[0], c[4], c[5], c[1], repeat, repeat); // y = lo
-    Add_Quad(m, material, c[2], c[3], c[7], c[6], repeat, repeat); // y = hi
-    Add_Quad(m, material, c[0], c[2], c[6], c[4], repeat, repeat); // x = lo
-    Add_Quad(m, material, c[1], c[5], c[7], c[3], repeat, repeat); // x = hi
+    W3ds_Add_Quad(m, material, c[0], c[1], c[3], c[2], repeat, repeat); // floor z = lo
+    W3ds_Add_Quad(m, material, c[4], c[6], c[7], c[5], repeat, repeat); // ceiling z = hi
+    W3ds_Add_Quad(m, material, c[0], c[4], c[5], c[1], repeat, repeat); // y = lo
+    W3ds_Add_Quad(m, material, c[2], c[3], c[7], c[6], repeat, repeat); // y = hi
+    W3ds_Add_Quad(m, material, c[0], c[2], c[6], c[4], repeat, repeat); // x = lo
+    W3ds_Add_Quad(m, material, c[1], c[5], c[7], c[3], repeat, repeat); // x = hi
 }
 
 // A quad facing the camera (which looks along +y) at depth y.
 void Add_Facing(W3ds_Mesh& m, const std::string& material, float x0, float x1, float z0, float z1,
                 float y) {
-    Add_Quad(m, material, {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
+    W3ds_Add_Quad(m, material, {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
 }
 
 std::vector<uint32_t> Palette(unsigned seed, int n) {
@@ -117,19 +89,19 @@ W3ds_Scene Scene_Corridor(int segments) {
     const float len = 100;
     for (int s = 0; s < segments; s++) {
         float y0 = float(s) * len, y1 = y0 + len;
-        Add_Quad(m, "Wall", {-50, y0, -40}, {-50, y1, -40}, {-50, y1, 40}, {-50, y0, 40});
-        Add_Quad(m, "Wall", {50, y0, 40}, {50, y1, 40}, {50, y1, -40}, {50, y0, -40});
-        Add_Quad(m, "Floor", {-50, y0, -40}, {50, y0, -40}, {50, y1, -40}, {-50, y1, -40});
-        Add_Quad(m, "Ceiling", {-50, y1, 40}, {50, y1, 40}, {50, y0, 40}, {-50, y0, 40});
+        W3ds_Add_Quad(m, "Wall", {-50, y0, -40}, {-50, y1, -40}, {-50, y1, 40}, {-50, y0, 40});
+        W3ds_Add_Quad(m, "Wall", {50, y0, 40}, {50, y1, 40}, {50, y1, -40}, {50, y0, -40});
+        W3ds_Add_Quad(m, "Floor", {-50, y0, -40}, {50, y0, -40}, {50, y1, -40}, {-50, y1, -40});
+        W3ds_Add_Quad(m, "Ceiling", {-50, y1, 40}, {50, y1, 40}, {50, y0, 40}, {-50, y0, 40});
     }
     float end = float(segments) * len;
     Add_Facing(m, "Wall", -50, 50, -40, 40, end);
     // Behind the eye as well, so that the corridor is closed.
-    Add_Quad(m, "Wall", {-50, -len, 40}, {50, -len, 40}, {50, -len, -40}, {-50, -len, -40});
-    Add_Quad(m, "Wall", {-50, -len, -40}, {-50, 0, -40}, {-50, 0, 40}, {-50, -len, 40});
-    Add_Quad(m, "Wall", {50, -len, 40}, {50, 0, 40}, {50, 0, -40}, {50, -len, -40});
-    Add_Quad(m, "Floor", {-50, -len, -40}, {50, -len, -40}, {50, 0, -40}, {-50, 0, -40});
-    Add_Quad(m, "Ceiling", {-50, 0, 40}, {50, 0, 40}, {50, -len, 40}, {-50, -len, 40});
+    W3ds_Add_Quad(m, "Wall", {-50, -len, 40}, {50, -len, 40}, {50, -len, -40}, {-50, -len, -40});
+    W3ds_Add_Quad(m, "Wall", {-50, -len, -40}, {-50, 0, -40}, {-50, 0, 40}, {-50, -len, 40});
+    W3ds_Add_Quad(m, "Wall", {50, -len, 40}, {50, 0, 40}, {50, 0, -40}, {50, -len, -40});
+    W3ds_Add_Quad(m, "Floor", {-50, -len, -40}, {50, -len, -40}, {50, 0, -40}, {-50, 0, -40});
+    W3ds_Add_Quad(m, "Ceiling", {-50, 0, 40}, {50, 0, 40}, {50, -len, 40}, {-50, -len, 40});
     scene.meshes.push_back(m);
     W3ds_Mesh pillars = W3ds_Identity_Mesh("Pillars");
     for (int s = 1; s < segments; s += 2) {
@@ -171,8 +143,9 @@ W3ds_Scene Scene_Crossing() {
     W3ds_Mesh m = W3ds_Identity_Mesh("Crossing");
     Add_Facing(m, "Back", -2000, 2000, -2000, 2000, 1000);
     // Two upright quads seen edge-on from above as an X, crossing at depth 300.
-    Add_Quad(m, "Left", {-150, 150, -100}, {150, 450, -100}, {150, 450, 100}, {-150, 150, 100});
-    Add_Quad(m, "Right", {-150, 450, -80}, {150, 150, -80}, {150, 150, 80}, {-150, 450, 80});
+    W3ds_Add_Quad(m, "Left", {-150, 150, -100}, {150, 450, -100}, {150, 450, 100},
+                  {-150, 150, 100});
+    W3ds_Add_Quad(m, "Right", {-150, 450, -80}, {150, 150, -80}, {150, 150, 80}, {-150, 450, 80});
     scene.meshes.push_back(m);
     Add_Camera(scene, {0, 0, 0}, {0, 100, 0});
     return scene;

@@ -242,10 +242,10 @@ TEST_F(Difficulty, GreyLightFallsOffOverThreeThousandUnits) {
     // Floor pieces seen from above, so that their normals point down, away from lights
     // above them; the model keeps file (x, y, z) as (x, z, y).
     W3ds_Mesh probes = W3ds_Identity_Mesh("probes");
-    Asset_Scene_Quad(probes, "Stone", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0});
-    Asset_Scene_Quad(probes, "Stone", {20000, 0, 0}, {20010, 0, 0}, {20010, 10, 0}, {20000, 10, 0});
-    Asset_Scene_Quad(probes, "Stone", {-20000, 0, 0}, {-19990, 0, 0}, {-19990, 10, 0},
-                     {-20000, 10, 0});
+    W3ds_Add_Quad(probes, "Stone", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0});
+    W3ds_Add_Quad(probes, "Stone", {20000, 0, 0}, {20010, 0, 0}, {20010, 10, 0}, {20000, 10, 0});
+    W3ds_Add_Quad(probes, "Stone", {-20000, 0, 0}, {-19990, 0, 0}, {-19990, 10, 0},
+                  {-20000, 10, 0});
     scene.meshes.push_back(probes);
     Asset_Scene_Light(scene, "lamp_a", {0, 0, 499}, 1, 1, 1);
     Asset_Scene_Light(scene, "lamp_b", {20000, 0, 2500}, 1, 1, 1);
