@@ -41,12 +41,8 @@ int Scaled(int side, float factor) {
 Image* Show_Loading_Screen() {
     Image* image = Image_Load("Screen\\Loading.jpg");
     if (!image) return nullptr;
-    Image* scaled = Image_Resize(image, Screen.nWidth, Screen.nHeight);
-    if (!scaled) {
-        Image_Free(image);
-        return nullptr;
-    }
-    Image_Swap_RB(scaled);
+    Image* scaled = Image_Fit_Screen(image);
+    if (!scaled) return nullptr;
     uint32_t* frame = nullptr;
     if (DD_Lock(&frame)) {
         memcpy(frame, scaled->pPixels,

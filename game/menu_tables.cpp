@@ -75,13 +75,7 @@ Image* Load_Background(const char* name) {
     if (!Starts_With_BM(name)) image = TGA_Load(name);
     if (!image) image = Image_Load(name);
     if (!image) return nullptr;
-    Image* scaled = Image_Resize(image, Screen.nWidth, Screen.nHeight);
-    if (!scaled) {
-        Image_Free(image);
-        return nullptr;
-    }
-    Image_Swap_RB(scaled);
-    return scaled;
+    return Image_Fit_Screen(image);
 }
 
 int Load_Backgrounds() {

@@ -60,6 +60,9 @@ void Image_Swap_RB(Image* image);
 // new image, and the source is freed. Null (the source untouched) when the result
 // cannot be made or the source is under 2 pixels wide or high.
 Image* Image_Resize(Image* source, int w, int h);
+// A full-screen picture: the image scaled to Screen's size with red and blue exchanged.
+// Null, with the image freed, when it cannot be scaled.
+Image* Image_Fit_Screen(Image* image);
 // Blends the width x height rectangle at (sx, sy) of image into the frame at (x, y) by
 // the low byte of the mask pixel at the same place; the frame is Screen.nWidth x
 // Screen.nHeight pixels. The rectangle is clipped to the image, the mask and the frame.

@@ -105,3 +105,13 @@ void Image_Blend_Masked(uint32_t* frame, int x, int y, const Image* image, const
         }
     }
 }
+
+Image* Image_Fit_Screen(Image* image) {
+    Image* scaled = Image_Resize(image, Screen.nWidth, Screen.nHeight);
+    if (!scaled) {
+        Image_Free(image);
+        return nullptr;
+    }
+    Image_Swap_RB(scaled);
+    return scaled;
+}
