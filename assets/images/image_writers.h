@@ -56,6 +56,11 @@ std::vector<uint8_t> Jpeg_Bytes(const Pixels& pixels, int components = 3, int qu
 // (176 x 78), each glyph a small pixel font in the colour given for its code, on black.
 constexpr int FONT_CELL_WIDTH = 11;
 constexpr int FONT_CELL_HEIGHT = 13;
+// The glyphs' own box: 5 columns, and 9 rows of which the last two hold the descenders
+// of g, j, p, q and y; capitals stand on row FONT_GLYPH_BASELINE.
+constexpr int FONT_GLYPH_COLUMNS = 5;
+constexpr int FONT_GLYPH_ROWS = 9;
+constexpr int FONT_GLYPH_BASELINE = 6;
 Pixels Font_Pixels(const std::function<uint32_t(int code)>& colour = nullptr);
 // Whether the glyph of code sets the pixel (x, y) of its cell.
 bool Font_Glyph_Bit(int code, int x, int y);

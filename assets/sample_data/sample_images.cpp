@@ -23,8 +23,8 @@ bool Save_Mask(const std::string& name, const std::vector<uint8_t>& alpha, int w
     return Sample_Save(name, std::string(bytes.begin(), bytes.end()));
 }
 
-// The digits 0 to 9 side by side: the font's 5 x 7 glyphs blown up to 9 x 12 blocks with
-// a bevel, gold at the top shading to orange, on black.
+// The digits 0 to 9 side by side: the font's glyphs (5 x 7, digits stand on the baseline)
+// blown up to 9 x 12 blocks with a bevel, gold at the top shading to orange, on black.
 bool Write_Big_Font() {
     const int w = kDigitWidth * 10, h = kDigitHeight;
     Pixels image(w, h);

@@ -51,7 +51,8 @@ Menu_Ini Game_Menus() {
                {"Save", "set_mnu", SAVE | GOTO_TABLE},
                {"Back", "set_mnu", GOTO_TABLE}}),
         Table("vict_mnu", "Menus\\Victory.jpg", 1,
-              {{"You found the way out of every maze!", "", 0},
+              // At most 28 characters: centred, the line fits a 320 pixel wide screen.
+              {{"You escaped from every maze!", "", 0},
                {"Main menu", "main_mnu", GOTO_TABLE},
                {"Quit", "", QUIT}}),
     };

@@ -180,7 +180,7 @@ int Glyph_Top() {
     return 0;
 }
 
-constexpr int kGlyphColumns = 5, kGlyphRows = 7, kGlyphAdvance = 6;
+constexpr int kGlyphAdvance = FONT_GLYPH_COLUMNS + 1;
 
 } // namespace
 
@@ -192,8 +192,8 @@ bool Paint_Glyph_Bit(int code, int gx, int gy) {
 void Paint_Text(Pixels& pixels, int x, int y, const std::string& text, int scale, uint32_t colour) {
     for (size_t i = 0; i < text.size(); i++) {
         const int code = (unsigned char)text[i];
-        for (int gy = 0; gy < kGlyphRows; gy++)
-            for (int gx = 0; gx < kGlyphColumns; gx++) {
+        for (int gy = 0; gy < FONT_GLYPH_ROWS; gy++)
+            for (int gx = 0; gx < FONT_GLYPH_COLUMNS; gx++) {
                 if (!Paint_Glyph_Bit(code, gx, gy)) continue;
                 const int px = x + (int(i) * kGlyphAdvance + gx) * scale, py = y + gy * scale;
                 for (int dy = 0; dy < scale; dy++)

@@ -60,9 +60,11 @@ std::string Texture_ATX_Bytes(const std::vector<Picture>& frames,
 // ".pic" bytes with its three levels stored.
 std::string Texture_PIC_Bytes(const Picture& picture, const std::vector<uint32_t>& palette);
 
-// Whether the font's 5 x 7 glyph of code sets its pixel (gx, gy).
+// Whether the font's glyph of code sets its pixel (gx, gy), in the glyph's own box of
+// FONT_GLYPH_COLUMNS x FONT_GLYPH_ROWS.
 bool Paint_Glyph_Bit(int code, int gx, int gy);
-// Text drawn with the bitmap font's glyphs, each glyph pixel a scale x scale block.
+// Text drawn with the bitmap font's glyphs, descenders included, each glyph pixel a
+// scale x scale block.
 void Paint_Text(Pixels& pixels, int x, int y, const std::string& text, int scale, uint32_t colour);
 // Width in pixels of such a text.
 int Paint_Text_Width(const std::string& text, int scale);

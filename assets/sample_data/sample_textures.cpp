@@ -210,21 +210,14 @@ Rgb Exit(int x, int y) {
     return Rgb_Mix(Rgb{20, 40, 30}, Rgb{120, 255, 160}, std::min(1.0f, ring * glow + glow * glow));
 }
 
-// Dark crust broken by glowing veins: the intro's rippling surface.
+// Molten rock in bands across the rows, for the intro's rippling surface. Its offsets
+// move the lookups mostly up and down a few rows, so waves and the title's lines show as
+// shifts between the bright bands and the glowing red between them; no band is dark.
 Rgb Lava(int x, int y) {
-    const float n = Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 4, 141);
-    const float vein = std::max(0.0f, 1.0f - std::fabs(n - 0.5f) * 9);
-    const float heat = Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 2, 142);
-    const Rgb crust = Rgb_Scale(Rgb{70, 20, 10}, 0.6f + 0.6f * heat);
-    return Rgb_Mix(crust, Rgb_Mix(Rgb{255, 110, 20}, Rgb{255, 230, 120}, vein), vein);
-}
-
-// Rough rock with dark cracks.
-Rgb Rock(int x, int y) {
-    const float n = Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 5, 151);
-    const float crack = std::fabs(Paint_Fractal(x / 32.0f, y / 32.0f, kSize / 32, 3, 152) - 0.5f);
-    Rgb c = Rgb_Scale(Rgb{128, 112, 96}, 0.6f + 0.6f * n);
-    return crack < 0.03f ? Rgb_Scale(c, 0.45f) : c;
+    const float warp = 4 * Paint_Fractal(x / 16.0f, y / 16.0f, kSize / 16, 3, 141);
+    const float wave = 0.5f + 0.5f * std::cos((float(y) + warp) * 6.2831853f / 16);
+    const float grain = 0.9f + 0.2f * Paint_Noise(x / 4.0f, y / 4.0f, kSize / 4, 142);
+    return Rgb_Scale(Rgb_Mix(Rgb{170, 52, 14}, Rgb{255, 222, 120}, wave * wave), grain);
 }
 
 // An evening sky with soft clouds.
@@ -264,8 +257,7 @@ const std::vector<World_Texture>& Table() {
         {"Spikes", Spikes, {{190, 190, 200}, {70, 40, 36}}, false},
         {"Exit", Exit, {{120, 255, 160}, {20, 40, 30}}, false},
         // The intro's and the difficulty screen's.
-        {"Lava", Lava, {{255, 140, 40}, {255, 230, 120}, {70, 20, 10}}, false},
-        {"Rock", Rock, {{128, 112, 96}, {60, 52, 44}}, false},
+        {"Lava", Lava, {{255, 140, 40}, {255, 222, 120}, {170, 52, 14}}, false},
         {"Sky", Sky, {{40, 60, 120}, {200, 190, 210}}, false},
     };
     return table;

@@ -6,13 +6,16 @@
 
 namespace {
 
-void Add_Key_Node(W3ds_Scene& scene, W3ds_Node_Kind kind, const std::string& name, Asset_Point a,
-                  Asset_Point b) {
+void Add_Key_Node(W3ds_Scene& scene, W3ds_Node_Kind kind, const std::string& name,
+                  const std::vector<Asset_Flight_Key>& keys, bool target) {
     W3ds_Node node;
     node.kind = kind;
     node.name = name;
     node.id = uint16_t(scene.nodes.size());
-    node.position = {W3ds_Make_Key(0, a.x, a.y, a.z), W3ds_Make_Key(100, b.x, b.y, b.z)};
+    for (const Asset_Flight_Key& k : keys) {
+        const Asset_Point p = target ? k.target : k.eye;
+        node.position.push_back(W3ds_Make_Key(k.frame, p.x, p.y, p.z));
+    }
     scene.nodes.push_back(node);
 }
 
@@ -70,16 +73,24 @@ std::vector<uint32_t> Texture_Palette(const std::string& name) {
 
 void Asset_Scene_Flight(W3ds_Scene& scene, const std::string& name, Asset_Point eye0,
                         Asset_Point target0, Asset_Point eye1, Asset_Point target1) {
+    Asset_Scene_Path(scene, name, {{0, eye0, target0}, {100, eye1, target1}});
+}
+
+void Asset_Scene_Path(W3ds_Scene& scene, const std::string& name,
+                      const std::vector<Asset_Flight_Key>& keys) {
     W3ds_Camera camera;
     camera.name = name;
-    camera.position[0] = eye0.x, camera.position[1] = eye0.y, camera.position[2] = eye0.z;
-    camera.target[0] = target0.x, camera.target[1] = target0.y, camera.target[2] = target0.z;
+    const Asset_Flight_Key& first = keys.front();
+    camera.position[0] = first.eye.x, camera.position[1] = first.eye.y;
+    camera.position[2] = first.eye.z;
+    camera.target[0] = first.target.x, camera.target[1] = first.target.y;
+    camera.target[2] = first.target.z;
     scene.cameras.push_back(camera);
     scene.bKeyframer = true;
-    scene.frameStart = 0;
-    scene.frameEnd = 100;
-    Add_Key_Node(scene, W3DS_NODE_CAMERA, name, eye0, eye1);
-    Add_Key_Node(scene, W3DS_NODE_TARGET, name, target0, target1);
+    scene.frameStart = first.frame;
+    scene.frameEnd = keys.back().frame;
+    Add_Key_Node(scene, W3DS_NODE_CAMERA, name, keys, false);
+    Add_Key_Node(scene, W3DS_NODE_TARGET, name, keys, true);
 }
 
 void Asset_Scene_Light(W3ds_Scene& scene, const std::string& name, Asset_Point at, float red,

@@ -14,6 +14,14 @@ using Asset_Point = W3ds_Point;
 // frame 0 to (eye1, target1) at frame 100.
 void Asset_Scene_Flight(W3ds_Scene& scene, const std::string& name, Asset_Point eye0,
                         Asset_Point target0, Asset_Point eye1, Asset_Point target1);
+// A camera flying through keys of its position and its target, at the keys' frames in
+// increasing order; the scene's frames run from the first key's to the last key's.
+struct Asset_Flight_Key {
+    uint32_t frame;
+    Asset_Point eye, target;
+};
+void Asset_Scene_Path(W3ds_Scene& scene, const std::string& name,
+                      const std::vector<Asset_Flight_Key>& keys);
 // A point light; colour channels 0 to 1.
 void Asset_Scene_Light(W3ds_Scene& scene, const std::string& name, Asset_Point at, float red,
                        float green, float blue);

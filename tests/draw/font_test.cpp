@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -173,6 +176,39 @@ TEST_F(Font, InitLoadsFontBmp) {
             set += p != 0;
         }
     EXPECT_GT(set, 10);
+}
+
+// The generated font: every printable glyph is its own, inside its cell with a free
+// column and row all round, so no two characters read alike; lower-case letters stand on
+// the capitals' baseline and only g, j, p, q and y reach below it, still inside the cell.
+TEST(Font_Image, GlyphsAreDistinctAndDescendersStayInTheirCells) {
+    // The lowest row of 'H' is the baseline.
+    int baseline = -1;
+    for (int y = 0; y < FONT_CELL_HEIGHT; y++)
+        for (int x = 0; x < FONT_CELL_WIDTH; x++)
+            if (Font_Glyph_Bit('H', x, y)) baseline = y;
+    ASSERT_GT(baseline, 0);
+    std::set<std::vector<bool>> seen;
+    for (int code = 33; code < 127; code++) {
+        std::vector<bool> bits;
+        int lowest = -1;
+        for (int y = 0; y < FONT_CELL_HEIGHT; y++)
+            for (int x = 0; x < FONT_CELL_WIDTH; x++) {
+                const bool set = Font_Glyph_Bit(code, x, y);
+                bits.push_back(set);
+                if (!set) continue;
+                lowest = std::max(lowest, y);
+                EXPECT_TRUE(x > 0 && y > 0 && x < FONT_CELL_WIDTH - 1 && y < FONT_CELL_HEIGHT - 1)
+                    << char(code) << " at " << x << "," << y;
+            }
+        EXPECT_TRUE(seen.insert(bits).second) << char(code) << " looks like another glyph";
+        ASSERT_GE(lowest, 0) << char(code);
+        const bool descender = std::strchr("gjpqy", code) != nullptr;
+        EXPECT_EQ(lowest > baseline, descender) << char(code);
+        if (code >= 'a' && code <= 'z') {
+            EXPECT_EQ(lowest, descender ? baseline + 2 : baseline) << char(code);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sample data folder: made the same on every run, its images and textures load,
 // its levels load with complete visibility lists.
 #include "assets/sample_data/sample_data.h"
+#include "assets/sample_data/sample_paint.h"
 #include "assets/sample_data/sample_pieces.h"
 #include "common/ini.h"
 #include "game/game.h"
@@ -77,8 +78,15 @@ TEST(Sample_Data, TheGameStartsOnIt) {
     EXPECT_EQ(Level_Count, 3);
     ASSERT_GE(Menu.table_num, 4);
     EXPECT_EQ(Menu_Enter_Table("vict_mnu"), 1);
-    for (int t = 0; t < Menu.table_num; t++)
-        EXPECT_NE(Menu.bkgnd_img[Menu.table[t].bkgnd_index], nullptr) << Menu.table[t].title;
+    for (int t = 0; t < Menu.table_num; t++) {
+        const Menu_Table& table = Menu.table[t];
+        EXPECT_NE(Menu.bkgnd_img[table.bkgnd_index], nullptr) << table.title;
+        // Centred on a 320 pixel wide screen, every line starts right of column 0 (which
+        // the font never draws) and ends inside the screen.
+        const int x0 = table.x_org + 320 / 2 - int(table.max_width * 5.5);
+        EXPECT_GE(x0, 1) << table.title;
+        EXPECT_LE(x0 + 11 * table.max_width, 320) << table.title;
+    }
     Game_Shutdown();
 }
 
@@ -139,6 +147,18 @@ TEST(Sample_Data, HudImagesMatchTheirMasks) {
     ASSERT_NE(font.image, nullptr);
     EXPECT_EQ(font.image->nWidth, 176);
     EXPECT_EQ(font.image->nHeight, 78);
+}
+
+// Text painted into the pictures with the font's glyphs keeps their descenders.
+TEST(Sample_Data, PaintedTextKeepsTheDescenders) {
+    const int scale = 3;
+    Pixels p(Paint_Text_Width("gy", scale), FONT_GLYPH_ROWS * scale);
+    Paint_Text(p, 0, 0, "gy", scale, 0xFFFFFF);
+    int below = 0;
+    for (int y = (FONT_GLYPH_BASELINE + 1) * scale; y < p.height; y++)
+        for (int x = 0; x < p.width; x++) below += p.at(x, y) != 0;
+    // g and y each end in a hook of three glyph pixels and one more above it.
+    EXPECT_EQ(below, 2 * 4 * scale * scale);
 }
 
 // The material's texture as the game finds it: ".pic" first, then ".atx".
