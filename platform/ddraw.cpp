@@ -85,7 +85,39 @@ void Free_Surface(IDirectDrawSurface7* s) {
     delete s;
 }
 
+// A GL that the processor draws (no GPU) spends several cores on every present through its
+// worker threads; SDL's own software renderer puts the same picture up for a fraction of
+// one, straight into the window.
+SDL_Renderer* Create_Renderer(SDL_Window* sdl) {
+    // Where the display has a GPU the present waits for the vertical blank, as a flip does.
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(sdl, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        SDL_strncmp(info.name, "opengl", 6) == 0) {
+        using Get_String = const unsigned char* (*)(unsigned);
+        auto getString = (Get_String)SDL_GL_GetProcAddress("glGetString");
+        const unsigned kGlRenderer = 0x1F01;
+        const char* name = getString ? (const char*)getString(kGlRenderer) : nullptr;
+        if (name && Platform_GL_Drawn_By_Processor(name)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    if (renderer) return renderer;
+    // The window's own pixels, not a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
+
+int Platform_GL_Drawn_By_Processor(const char* glRenderer) {
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "software", "swrast", "swr"};
+    for (const char* word : kSoftware)
+        if (SDL_strcasestr(glRenderer, word)) return 1;
+    return 0;
+}
 
 void Platform_DD_Fail(DD_Op op, HRESULT code, int count, int skip) {
     g_fail[op].code = code;
@@ -130,9 +162,7 @@ int Platform_Display_Open(HWND window, int width, int height) {
     }
     SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!g_display.renderer) {
-        g_display.renderer = SDL_CreateRenderer(sdl, -1, 0);
-        if (!g_display.renderer)
-            g_display.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+        g_display.renderer = Create_Renderer(sdl);
         if (!g_display.renderer) return 0;
     }
     if (g_display.texture && (g_display.width != width || g_display.height != height)) {
