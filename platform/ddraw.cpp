@@ -45,6 +45,9 @@ struct Display {
     HWND window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool software = false; // the renderer draws into the window's own pixels
+    int clearedWidth = 0;  // the output size last cleared in full there, or 0
+    int clearedHeight = 0;
     int width = 0;
     int height = 0;
     std::vector<uint32_t> last;
@@ -164,7 +167,11 @@ int Platform_Display_Open(HWND window, int width, int height) {
     if (!g_display.renderer) {
         g_display.renderer = Create_Renderer(sdl);
         if (!g_display.renderer) return 0;
+        SDL_RendererInfo info;
+        g_display.software = SDL_GetRendererInfo(g_display.renderer, &info) == 0 &&
+                             (info.flags & SDL_RENDERER_SOFTWARE);
     }
+    g_display.clearedWidth = 0;
     if (g_display.texture && (g_display.width != width || g_display.height != height)) {
         SDL_DestroyTexture(g_display.texture);
         g_display.texture = nullptr;
@@ -186,8 +193,18 @@ void Platform_Display_Present(const uint32_t* pixels, int width, int height) {
     g_display.presents++;
     if (!g_display.renderer || !g_display.texture) return;
     SDL_UpdateTexture(g_display.texture, nullptr, pixels, width * 4);
-    SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_display.renderer);
+    // The window's own pixels keep their black borders from one frame to the next, and
+    // clearing all of them again costs the processor as much as scaling the picture; a
+    // GPU's buffers are undefined after a present and cost nothing to clear.
+    int outWidth = 0, outHeight = 0;
+    SDL_GetRendererOutputSize(g_display.renderer, &outWidth, &outHeight);
+    if (!g_display.software || outWidth != g_display.clearedWidth ||
+        outHeight != g_display.clearedHeight) {
+        SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(g_display.renderer);
+        g_display.clearedWidth = outWidth;
+        g_display.clearedHeight = outHeight;
+    }
     SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
     SDL_RenderPresent(g_display.renderer);
 }
