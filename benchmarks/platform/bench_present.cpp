@@ -81,8 +81,17 @@ void BM_Present(benchmark::State& state) {
     // "DirectX.log" goes to a folder of its own.
     const auto dir =
         std::filesystem::temp_directory_path() / ("qv-bench-present-" + std::to_string(getpid()));
+    const auto home = std::filesystem::current_path();
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    struct Leave {
+        std::filesystem::path home, dir;
+        ~Leave() {
+            std::error_code ignored;
+            std::filesystem::current_path(home, ignored);
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } leave{home, dir};
     WNDCLASSEX wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = Plain_Proc;
