@@ -45,6 +45,9 @@ struct Display {
     HWND window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool software = false; // the renderer draws into the window's own pixels
+    int clearedWidth = 0;  // the output size last cleared in full there, or 0
+    int clearedHeight = 0;
     int width = 0;
     int height = 0;
     std::vector<uint32_t> last;
@@ -85,7 +88,39 @@ void Free_Surface(IDirectDrawSurface7* s) {
     delete s;
 }
 
+// A GL that the processor draws (no GPU) spends several cores on every present through its
+// worker threads; SDL's own software renderer puts the same picture up for a fraction of
+// one, straight into the window.
+SDL_Renderer* Create_Renderer(SDL_Window* sdl) {
+    // Where the display has a GPU the present waits for the vertical blank, as a flip does.
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(sdl, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        SDL_strncmp(info.name, "opengl", 6) == 0) {
+        using Get_String = const unsigned char* (*)(unsigned);
+        auto getString = (Get_String)SDL_GL_GetProcAddress("glGetString");
+        const unsigned kGlRenderer = 0x1F01;
+        const char* name = getString ? (const char*)getString(kGlRenderer) : nullptr;
+        if (name && Platform_GL_Drawn_By_Processor(name)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    if (renderer) return renderer;
+    // The window's own pixels, not a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
+
+int Platform_GL_Drawn_By_Processor(const char* glRenderer) {
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "software", "swrast", "swr"};
+    for (const char* word : kSoftware)
+        if (SDL_strcasestr(glRenderer, word)) return 1;
+    return 0;
+}
 
 void Platform_DD_Fail(DD_Op op, HRESULT code, int count, int skip) {
     g_fail[op].code = code;
@@ -130,11 +165,13 @@ int Platform_Display_Open(HWND window, int width, int height) {
     }
     SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!g_display.renderer) {
-        g_display.renderer = SDL_CreateRenderer(sdl, -1, 0);
-        if (!g_display.renderer)
-            g_display.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+        g_display.renderer = Create_Renderer(sdl);
         if (!g_display.renderer) return 0;
+        SDL_RendererInfo info;
+        g_display.software = SDL_GetRendererInfo(g_display.renderer, &info) == 0 &&
+                             (info.flags & SDL_RENDERER_SOFTWARE);
     }
+    g_display.clearedWidth = 0;
     if (g_display.texture && (g_display.width != width || g_display.height != height)) {
         SDL_DestroyTexture(g_display.texture);
         g_display.texture = nullptr;
@@ -156,8 +193,18 @@ void Platform_Display_Present(const uint32_t* pixels, int width, int height) {
     g_display.presents++;
     if (!g_display.renderer || !g_display.texture) return;
     SDL_UpdateTexture(g_display.texture, nullptr, pixels, width * 4);
-    SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_display.renderer);
+    // The window's own pixels keep their black borders from one frame to the next, and
+    // clearing all of them again costs the processor as much as scaling the picture; a
+    // GPU's buffers are undefined after a present and cost nothing to clear.
+    int outWidth = 0, outHeight = 0;
+    SDL_GetRendererOutputSize(g_display.renderer, &outWidth, &outHeight);
+    if (!g_display.software || outWidth != g_display.clearedWidth ||
+        outHeight != g_display.clearedHeight) {
+        SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(g_display.renderer);
+        g_display.clearedWidth = outWidth;
+        g_display.clearedHeight = outHeight;
+    }
     SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
     SDL_RenderPresent(g_display.renderer);
 }

@@ -34,6 +34,9 @@ void Platform_DD_On_Call(void (*hook)(DD_Op op));
 int Platform_Present_Count();
 const uint32_t* Platform_Last_Frame(int* width, int* height);
 
+// Whether a GL renderer's name (GL_RENDERER) is one that the processor draws.
+int Platform_GL_Drawn_By_Processor(const char* glRenderer);
+
 // Mouse motion as SDL's relative mode reports it; GetCursorPos adds it to the cursor.
 void Platform_Move_Mouse(int dx, int dy);
 // Whether the system cursor is shown (ShowCursor's count at 0 or above).
@@ -45,6 +48,13 @@ int Platform_VK_From_SDL(SDL_Scancode scancode, SDL_Keycode keycode);
 void Platform_Inject_Event(const SDL_Event* event);
 // Messages waiting in the queue (the timer not counted).
 int Platform_Queue_Length();
+// The timer's clock made fake, starting at ms: it moves only by Platform_Advance_Ticks and
+// by GetMessage, which, with nothing to hand out before the timer's next message, jumps it
+// to that message's due time instead of waiting.
+void Platform_Fake_Ticks(uint64_t ms);
+void Platform_Advance_Ticks(uint32_t ms);
+// The timer's clock now, fake or real, in milliseconds.
+uint64_t Platform_Ticks();
 // Called by GetMessage whenever it is about to hand out WM_TIMER; what the hook posts
 // or injects is handed out first, then that timer message. Null for none.
 void Platform_On_Timer(void (*hook)());

@@ -42,12 +42,22 @@ struct Platform_State {
     std::string error;
     void (*timerHook)() = nullptr;
     bool hookRan = false; // for the timer message now due
+    uint64_t firedAt = 0; // when the timer message now due was found due
+    bool fakeTicks = false;
+    uint64_t fakeNow = 0;
 };
 
 Platform_State g;
 
 // Handles that only have to be non-null.
 int g_icon, g_cursor, g_brush;
+
+// The window system's shortest timer period: shorter ones are raised to it.
+constexpr UINT kTimerMinimum = 10;
+
+uint64_t Ticks() {
+    return g.fakeTicks ? g.fakeNow : SDL_GetTicks64();
+}
 
 HWND Live(HWND window) {
     return (g.windowLive && window == &g.window) ? window : nullptr;
@@ -96,7 +106,7 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = (DWORD)SDL_GetTicks64();
+    m.time = (DWORD)Ticks();
     m.pt.x = g.cursorX;
     m.pt.y = g.cursorY;
     g.queue.push_back(m);
@@ -236,6 +246,19 @@ int Platform_VK_From_SDL(SDL_Scancode scancode, SDL_Keycode keycode) {
 
 void Platform_Inject_Event(const SDL_Event* event) {
     Translate_Event(*event);
+}
+
+void Platform_Fake_Ticks(uint64_t ms) {
+    g.fakeTicks = true;
+    g.fakeNow = ms;
+}
+
+void Platform_Advance_Ticks(uint32_t ms) {
+    g.fakeNow += ms;
+}
+
+uint64_t Platform_Ticks() {
+    return Ticks();
 }
 
 void Platform_On_Timer(void (*hook)()) {
@@ -398,8 +421,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC) {
     if (!Live(window)) return 0;
     g.timerOn = true;
     g.timerId = id;
-    g.timerPeriod = elapseMs < 1 ? 1 : elapseMs;
-    g.timerDue = SDL_GetTicks64() + g.timerPeriod;
+    g.timerPeriod = elapseMs < kTimerMinimum ? kTimerMinimum : elapseMs;
+    g.timerDue = Ticks() + g.timerPeriod;
+    g.hookRan = false;
     // Windows answers a window timer with a non-zero value even for id 0.
     return id ? id : 1;
 }
@@ -428,25 +452,37 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
         }
         int wait = -1;
         if (g.timerOn) {
-            uint64_t now = SDL_GetTicks64();
+            uint64_t now = Ticks();
             if (now >= g.timerDue) {
+                // The next period counts from when this one came due, so that the time a
+                // hook spends (or moves a fake clock) does not push the next frame back.
+                if (!g.hookRan) g.firedAt = now;
                 if (g.timerHook && !g.hookRan) {
                     g.hookRan = true;
                     g.timerHook();
                     continue; // what the hook posted goes first
                 }
                 g.hookRan = false;
-                g.timerDue = now + g.timerPeriod;
+                // One message however late it is: missed periods are dropped.
+                g.timerDue = g.firedAt + g.timerPeriod;
                 *msg = MSG{};
                 msg->hwnd = &g.window;
                 msg->message = WM_TIMER;
                 msg->wParam = g.timerId;
-                msg->time = (DWORD)now;
+                msg->time = (DWORD)g.firedAt;
                 return TRUE;
             }
             wait = (int)(g.timerDue - now);
         }
         SDL_Event e;
+        if (g.fakeTicks && wait >= 0) {
+            // A fake clock is not waited for: it jumps to the due time.
+            if (SDL_PollEvent(&e))
+                Translate_Event(e);
+            else
+                g.fakeNow += (uint64_t)wait;
+            continue;
+        }
         int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
         if (got) Translate_Event(e);
     }

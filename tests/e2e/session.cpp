@@ -11,6 +11,10 @@ Session* g_session = nullptr;
 
 void On_Timer() {
     Session& s = *g_session;
+    // The game asks for 1 ms; the window system never times frames closer than 10 ms.
+    const uint64_t now = Platform_Ticks();
+    if (!s.failed && s.frames > 0 && now - s.timer_ms < 10) s.Fail("timer messages too close");
+    s.timer_ms = now;
     s.frames++;
     if (!s.failed && s.frames > s.frame_limit) s.Fail("the script did not finish in time");
     if (!s.failed && !s.steps.empty() && s.steps.front()()) s.steps.pop_front();
@@ -29,6 +33,9 @@ void Session::Fail(const std::string& why) {
 
 int Session::Run() {
     g_session = this;
+    // The window system's timer runs on a fake clock too, so that no frame waits for its
+    // period in real time; the game's clock stays the script's.
+    Platform_Fake_Ticks(0);
     Platform_On_Timer(On_Timer);
     char commandLine[] = "";
     const int status = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);

@@ -21,6 +21,7 @@ struct Session {
     std::deque<Session_Step> steps;
     uint32_t advance_ms = 20; // fake clock added before each frame
     int frames = 0;           // timer messages so far
+    uint64_t timer_ms = 0;    // the window system's clock at the last timer message
     int frame_limit = 20000;  // a script that never ends closes the window
     bool failed = false;
     std::string failure;

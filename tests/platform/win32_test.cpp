@@ -162,9 +162,35 @@ TEST_F(Window_Test, SdlEventsReachGetMessage) {
     EXPECT_EQ(p.x, 13);
 }
 
+// The timer's clock read at each of the next n timer messages, other messages dispatched.
+std::vector<uint64_t> Timer_Ticks(int n) {
+    std::vector<uint64_t> at;
+    MSG msg;
+    while ((int)at.size() < n && GetMessage(&msg, nullptr, 0, 0))
+        if (msg.message == WM_TIMER) at.push_back(Platform_Ticks());
+    return at;
+}
+
+TEST_F(Window_Test, TimerPeriodsUnderTenMillisecondsAreRaisedToTen) {
+    struct Case {
+        UINT asked;
+        uint64_t spacing;
+    } cases[] = {{0, 10}, {1, 10}, {9, 10}, {10, 10}, {25, 25}};
+    for (const Case& c : cases) {
+        Platform_Fake_Ticks(1000);
+        ASSERT_NE(SetTimer(window, 0, c.asked, nullptr), 0u);
+        std::vector<uint64_t> at = Timer_Ticks(6);
+        ASSERT_EQ(at.size(), 6u);
+        EXPECT_EQ(at[0], 1000 + c.spacing) << c.asked;
+        for (size_t i = 1; i < at.size(); i++)
+            EXPECT_EQ(at[i] - at[i - 1], c.spacing) << "asked " << c.asked << ", message " << i;
+    }
+}
+
 TEST_F(Window_Test, TimerOnlyWhenNothingElseWaits) {
+    Platform_Fake_Ticks(0);
     ASSERT_NE(SetTimer(window, 0, 1, nullptr), 0u);
-    SDL_Delay(5); // the timer is due from here on
+    Platform_Advance_Ticks(15); // the timer is due from here on
     PostMessage(window, WM_KEYDOWN, 'A', 0);
     PostMessage(window, WM_KEYUP, 'A', 0);
     MSG msg;
@@ -175,22 +201,55 @@ TEST_F(Window_Test, TimerOnlyWhenNothingElseWaits) {
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(msg.wParam, 0u);
-    // Not due again at once: the next one comes after waiting, and it does come.
-    Uint64 before = SDL_GetTicks64();
-    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
-    EXPECT_EQ(msg.message, WM_TIMER);
-    EXPECT_LE(SDL_GetTicks64() - before, 1000u);
-}
-
-TEST_F(Window_Test, TimersDoNotPileUpBehindALongFrame) {
-    SetTimer(window, 0, 1, nullptr);
-    SDL_Delay(20); // many periods pass while "a frame" runs
-    MSG msg;
-    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
-    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(msg.time, 15u);
+    // A key that comes while the next period runs still goes before that period's timer.
+    Platform_Advance_Ticks(4);
     PostMessage(window, WM_KEYDOWN, 'B', 0);
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(Platform_Ticks(), 19u);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(Platform_Ticks(), 25u);
+}
+
+TEST_F(Window_Test, TimersDoNotPileUpBehindALongFrame) {
+    Platform_Fake_Ticks(0);
+    SetTimer(window, 0, 1, nullptr);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    ASSERT_EQ(msg.message, WM_TIMER);
+    Platform_Advance_Ticks(200); // twenty periods pass while "a frame" runs
+    // One message for all of them, and the next a whole period after it.
+    std::vector<uint64_t> at = Timer_Ticks(3);
+    EXPECT_EQ(at, (std::vector<uint64_t>{210, 220, 230}));
+    Platform_Advance_Ticks(200);
+    PostMessage(window, WM_KEYDOWN, 'B', 0);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(Platform_Queue_Length(), 0);
+}
+
+TEST_F(Window_Test, TimerHookTimeDoesNotDelayTheNextMessage) {
+    // A script that moves a clock before each frame leaves the period's start where it was.
+    static void (*hook)() = [] { Platform_Advance_Ticks(4); };
+    Platform_Fake_Ticks(0);
+    Platform_On_Timer(hook);
+    SetTimer(window, 0, 1, nullptr);
+    std::vector<uint64_t> at = Timer_Ticks(3);
+    Platform_On_Timer(nullptr);
+    EXPECT_EQ(at, (std::vector<uint64_t>{14, 24, 34}));
+}
+
+TEST_F(Window_Test, RealTimerWaitsTenMillisecondsAPeriod) {
+    SetTimer(window, 0, 1, nullptr);
+    Uint64 before = SDL_GetTicks64();
+    std::vector<uint64_t> at = Timer_Ticks(5);
+    ASSERT_EQ(at.size(), 5u);
+    EXPECT_GE(at[0] - before, 10u);
+    for (size_t i = 1; i < at.size(); i++) EXPECT_GE(at[i] - at[i - 1], 10u) << i;
 }
 
 TEST_F(Window_Test, VirtualCursorIsLastSetPlusMotion) {
@@ -271,6 +330,24 @@ TEST(Window, AltF4Closes) {
     while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
     EXPECT_EQ(g_seen, (std::vector<std::string>{"WM_CLOSE", "WM_DESTROY"}));
     EXPECT_FALSE(DestroyWindow(window));
+}
+
+TEST(Display, GlDrawnByTheProcessorIsKnownByItsRendererName) {
+    struct Case {
+        const char* name;
+        int software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 1},
+        {"softpipe", 1},
+        {"Mesa X11 Software Rasterizer", 1},
+        {"Gallium 0.4 on SWR", 1},
+        {"Mesa DRI swrast", 1},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 0},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 0},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform_GL_Drawn_By_Processor(c.name), c.software) << c.name;
 }
 
 TEST(Window, UnknownClassGivesNoWindow) {
