@@ -67,8 +67,25 @@ void Emit(Span* span, int y) {
         SBuffer_Add_Span(span, &pSBuffer[y]);
 }
 
-// The row walk shared by both paths: `row` fills and emits the span of one scanline
-// from the two running edges. It stops when either chain runs out of edges.
+// How far short of the screen's right edge a right edge may end and still be taken to
+// reach it (1/16 pixel, in 16.16). The right clipping plane projects onto x = width only
+// in exact arithmetic: clipped vertices land a few 16.16 units below it, and edges
+// stepped down the screen drift by up to a unit a row.
+constexpr int kRightEdgeSlack = 4096;
+
+// The end of a row's span: xr, or the screen width when the right edge ends within the
+// slack of it, so that the last column is drawn. Only the x range grows: the gradients
+// stay those of xr, and every other pixel as it was.
+int Span_End(const Edge_Walk& right, int xr) {
+    const int64_t edge = int64_t(nRasterWidth) * 65536;
+    if (xr == nRasterWidth - 1 && int32_t(right.x) >= edge - kRightEdgeSlack) return nRasterWidth;
+    return xr;
+}
+
+// The row walk shared by both paths: `row` fills and emits the span [xl, xe) of one
+// scanline from the two running edges, its gradients taken over [xl, xr) (a sliver
+// xl = xr in the last column takes the left edge's values). It stops when either chain
+// runs out of edges.
 template <typename Row> void Walk_Rows(Row row) {
     Scan_Edge_Chain& L = LeftEdges;
     Scan_Edge_Chain& R = RightEdges;
@@ -80,7 +97,8 @@ template <typename Row> void Walk_Rows(Row row) {
     int y = L.pCurrent->nFirstY;
     for (;;) {
         int xl = left.X(), xr = right.X();
-        if (xr - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, y);
+        int xe = Span_End(right, xr);
+        if (xe - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, xe, y);
         y++;
         left.Step();
         right.Step();
@@ -236,8 +254,8 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     Span span{};
     span.nMipLevel = level;
     span.pMaterial = material;
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int y) {
-        float width = float(xr - xl);
+    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+        float width = float(xr > xl ? xr - xl : 1);
         float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
         float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
         float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
@@ -257,7 +275,7 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
         span.fGZ0 = l.v[kG] - float(xl) * gg;
         span.fBZ0 = l.v[kB] - float(xl) * gb;
         span.nXStart = xl;
-        span.nXEnd = xr;
+        span.nXEnd = xe;
         Emit(&span, y);
     });
     return 1;
@@ -335,7 +353,7 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
     span.fSZDx = gS.dx;
     span.fTZDx = gT.dx;
     int next_y = y0;
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int y) {
+    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
         // The row values grow by their y-gradient on every scanline, drawn or not.
         for (; next_y < y; next_y++) {
             row_u += gU.dy;
@@ -343,7 +361,7 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
             row_s += gS.dy;
             row_t += gT.dy;
         }
-        float width = float(xr - xl);
+        float width = float(xr > xl ? xr - xl : 1);
         float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
         float gr = (r.v[kR] - l.v[kR]) / width;
         span.fInvZDx = gi;
@@ -355,7 +373,7 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
         span.fSZ0 = row_s;
         span.fTZ0 = row_t;
         span.nXStart = xl;
-        span.nXEnd = xr;
+        span.nXEnd = xe;
         Emit(&span, y);
     });
     return 1;
