@@ -101,9 +101,7 @@ Span* Take_Loose_Node(Span_Line* line) {
     return node;
 }
 
-// Makes sure the row holds at least count spares, moving pool nodes to the end of its
-// chain; 0 when the pool runs out (the nodes taken stay with the row as spares).
-int Reserve_Spares(Span_Line* line, int count) {
+__attribute__((noinline)) int Grow_Spares(Span_Line* line, int count) {
     while (line->nNodes - line->nUsed < count) {
         Span* node = Take_Pool_Node();
         if (!node) return 0;
@@ -111,6 +109,12 @@ int Reserve_Spares(Span_Line* line, int count) {
         line->nNodes++;
     }
     return 1;
+}
+
+// Makes sure the row holds at least count spares, moving pool nodes to the end of its
+// chain; 0 when the pool runs out (the nodes taken stay with the row as spares).
+inline int Reserve_Spares(Span_Line* line, int count) {
+    return line->nNodes - line->nUsed >= count || Grow_Spares(line, count);
 }
 
 // Places a copy of span right after the live node last (null: the row has no live span);
@@ -237,8 +241,10 @@ int Plan_Nodes(const Span* n, const Span* x, int remaining) {
 int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remaining) {
     const Span* x = first;
     // At most two nodes for each live span N overlaps, three for the last, one to append:
-    // when the spares and the pool hold that many, nothing can fail.
+    // when the spares and the pool hold that many, nothing can fail. Nearly always they
+    // do for every span of the row, and no node need be read.
     const int limit = line->nNodes - line->nUsed + Pool_Available();
+    if (3 + 2 * (remaining + 1) <= limit) return 1;
     int bound = 3;
     for (int left = remaining; bound <= limit; left--, x = x->pNext) {
         if (x->nXStart >= n->nXEnd) return 1;
@@ -344,23 +350,55 @@ void SBuffer_Clear() {
     for (int y = 0; y < nRasterHeight; y++) pSBuffer[y].nUsed = 0;
 }
 
-int SBuffer_Flush(uint32_t* frame) {
+namespace {
+
+inline void Zero_Pixels(uint32_t* row, int from, int to) {
+    for (int x = from; x < to; x++) row[x] = 0;
+}
+
+// The flush's walk; with Gaps, every pixel of a row that no span covers is set to 0
+// (before the span right of it is drawn, so that overlapping spans still draw whole).
+template <bool Gaps> int Flush_Rows(uint32_t* frame) {
     if (!bRasterReady) return 0;
     int total = 0;
     int faults = 0;
     uint32_t* row = frame;
-    for (int y = 0; y < nRasterHeight; y++, row += nRasterWidth) {
+    const int width = nRasterWidth;
+    for (int y = 0; y < nRasterHeight; y++, row += width) {
         const Span_Line& line = pSBuffer[y];
+        // The next row's first node, while this row is drawn.
+        if (y + 1 < nRasterHeight) __builtin_prefetch(pSBuffer[y + 1].pFirst);
         const Span* node = line.pFirst;
+        int covered = 0; // pixels left of here are drawn or zeroed
         for (int i = 0; i < line.nUsed; i++, node = node->pNext) {
-            if (i + 1 < line.nUsed && node->nXEnd > node->pNext->nXStart) faults++;
+            const Span* next = node->pNext;
+            if (i + 1 < line.nUsed) {
+                __builtin_prefetch(next->pNext);
+                if (node->nXEnd > next->nXStart) faults++;
+            }
+            if (Gaps) {
+                const int start = node->nXStart < width ? node->nXStart : width;
+                if (start > covered) Zero_Pixels(row, covered, start);
+                if (node->nXEnd > covered) covered = node->nXEnd;
+            }
             Span_Draw(node, row);
         }
+        if (Gaps && covered < width) Zero_Pixels(row, covered, width);
         total += line.nUsed;
     }
     if (faults > 0) Font_Print("S-Buffer corrupted !", 50, 20, frame);
     if (Span_Pool_Get_Status() == -1) Font_Print("Insufficient RAM !", 50, 50, frame);
     return total;
+}
+
+} // namespace
+
+int SBuffer_Flush(uint32_t* frame) {
+    return Flush_Rows<false>(frame);
+}
+
+int SBuffer_Flush_Zero_Gaps(uint32_t* frame) {
+    return Flush_Rows<true>(frame);
 }
 
 Span* SBuffer_Append_Span(Span_Line* line, const Span* span) {
