@@ -156,10 +156,15 @@ struct Overlap {
     int bNMid;  // without: N is in front at the midpoint
 };
 
-inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
+// A span's 1/z line in double: N's, taken once for a whole insertion.
+struct Depth {
+    double z0, dx;
+};
+
+inline Overlap Compare(Depth n, const Span* x, int a, int b) {
     Overlap o{0, 0, 0, 0};
-    double nz0 = n->fInvZ0, ndx = n->fInvZDx;
-    double xz0 = x->fInvZ0, xdx = x->fInvZDx;
+    const double nz0 = n.z0, ndx = n.dx;
+    const double xz0 = x->fInvZ0, xdx = x->fInvZDx;
     if (ndx != xdx) {
         // Truncated in double and compared there: a nearly parallel pair may cross far
         // outside any int.
@@ -171,9 +176,21 @@ inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
             return o;
         }
     }
-    double m = a + ((int64_t)b - a + 1) / 2;
+    // a < b, so the halving needs no rounding toward zero.
+    double m = double(a + ((int64_t(b) - a + 1) >> 1));
     o.bNMid = nz0 + m * ndx > xz0 + m * xdx;
     return o;
+}
+
+inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
+    return Compare(Depth{n->fInvZ0, n->fInvZDx}, x, a, b);
+}
+
+// Which of the cases 3 to 11 an overlap of N [ns, ne) with X [os, oe) is.
+inline int Case_Of(int ns, int ne, int os, int oe) {
+    if (ns < os) return ne < oe ? 3 : ne == oe ? 9 : 11;
+    if (ns == os) return ne < oe ? 6 : ne == oe ? 10 : 7;
+    return ne < oe ? 4 : ne == oe ? 8 : 5;
 }
 
 // Nodes the pool can hand out without growing.
@@ -458,6 +475,7 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
         remaining--;
     }
     if (!Enough_Nodes(line, n, x, remaining)) return; // N is dropped, the row unchanged
+    const Depth depth{n->fInvZ0, n->fInvZDx};         // the pieces change only x ranges
     for (;;) {
         const int ns = n->nXStart, ne = n->nXEnd;
         while (ns >= x->nXEnd && remaining > 0) {
@@ -474,12 +492,13 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
         if (ns < oe) {
             const int a = ns > os ? ns : os;
             const int b = ne < oe ? ne : oe;
-            const Overlap o = Compare(n, x, a, b);
+            const Overlap o = Compare(depth, x, a, b);
             const int xi = o.xi;
             // Outcome index: 0 crossing with N left, 1 crossing with X left, 2 N at the
             // midpoint, 3 X at the midpoint.
             const int k = o.bCross ? (o.bNLeft ? 0 : 1) : (o.bNMid ? 2 : 3);
-            if (ns < os && ne < oe) { // case 3
+            switch (Case_Of(ns, ne, os, oe)) {
+            case 3: {
                 static const int need[4] = {1, 3, 1, 1};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -498,7 +517,7 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 }
                 return;
             }
-            if (ns > os && ne < oe) { // case 4
+            case 4: {
                 static const int need[4] = {2, 2, 2, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -516,7 +535,7 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 }
                 return;
             }
-            if (ns > os && ne > oe) { // case 5
+            case 5: {
                 if (k == 0) {
                     if (!Reserve_Spares(line, 2)) return;
                     Span* p = Put_After(line, x, n, ns, xi);
@@ -531,7 +550,9 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 } else {
                     n->nXStart = oe;
                 }
-            } else if (ns == os && ne < oe) { // case 6
+                break;
+            }
+            case 6: {
                 static const int need[4] = {1, 2, 1, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -546,7 +567,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_Before(line, x, n, ns, ne);
                 }
                 return;
-            } else if (ns == os && ne > oe) { // case 7
+            }
+            case 7: {
                 if (k == 0) {
                     if (!Reserve_Spares(line, 1)) return;
                     x->nXStart = xi;
@@ -561,7 +583,9 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 } else {
                     n->nXStart = oe;
                 }
-            } else if (ns > os && ne == oe) { // case 8
+                break;
+            }
+            case 8: {
                 static const int need[4] = {2, 1, 1, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -576,7 +600,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_After(line, x, n, ns, ne);
                 }
                 return;
-            } else if (ns < os && ne == oe) { // case 9
+            }
+            case 9: {
                 static const int need[4] = {1, 2, 0, 1};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -592,7 +617,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_Before(line, x, n, ns, os);
                 }
                 return;
-            } else if (ns == os && ne == oe) { // case 10
+            }
+            case 10: {
                 static const int need[4] = {1, 1, 0, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -605,7 +631,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Copy_Values(x, n);
                 }
                 return;
-            } else { // case 11: ns < os, ne > oe
+            }
+            default: { // case 11: ns < os, ne > oe
                 if (k == 0) {
                     if (!Reserve_Spares(line, 1)) return;
                     x->nXStart = xi;
@@ -624,6 +651,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_Before(line, x, n, ns, os);
                     n->nXStart = oe;
                 }
+                break;
+            }
             }
         }
         // Go on with the live span that followed x, or append what is left of N.
