@@ -1,8 +1,10 @@
 #include "render/sbuffer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "render/raster.h"
 #include "render/sbuffer_testing.h"
@@ -28,11 +30,11 @@ int nNodesTaken = 0;
 
 // Copies the values of a record into a node that keeps its own links.
 inline void Copy_Values(Span* node, const Span* span) {
-    Span* prev = node->pPrev;
-    Span* next = node->pNext;
-    *node = *span;
-    node->pPrev = prev;
-    node->pNext = next;
+    // The links lead the record: everything from the first value on is copied whole.
+    constexpr size_t kValues = offsetof(Span, fInvZ0);
+    static_assert(offsetof(Span, pPrev) < kValues && offsetof(Span, pNext) < kValues);
+    std::memcpy(reinterpret_cast<char*>(node) + kValues,
+                reinterpret_cast<const char*>(span) + kValues, sizeof(Span) - kValues);
 }
 
 // A fresh node from the pool (growing it when the current block is used up), or null.
@@ -128,7 +130,8 @@ inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
 
 // Copies with a new x range, placed from spares (reserved beforehand) before or after at.
 inline Span* Put_Copy(Span_Line* line, Span* at, const Span* span, int xs, int xe, bool before) {
-    Span* node = Take_Loose_Node(line);
+    Span* node = line->pLast; // a spare: the chain's last node
+    Unlink(line, node);
     Copy_Values(node, span);
     node->nXStart = xs;
     node->nXEnd = xe;
@@ -260,8 +263,11 @@ int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remainin
     // At most two nodes for each live span N overlaps, three for the last, one to append:
     // when the spares and the pool hold that many, nothing can fail. Nearly always they
     // do for every span of the row, and no node need be read.
-    const int limit = line->nNodes - line->nUsed + Pool_Available();
-    if (3 + 2 * (remaining + 1) <= limit) return 1;
+    const int bound_all = 3 + 2 * (remaining + 1);
+    const int spares = line->nNodes - line->nUsed;
+    if (bound_all <= spares) return 1;
+    const int limit = spares + Pool_Available();
+    if (bound_all <= limit) return 1;
     int bound = 3;
     for (int left = remaining; bound <= limit; left--, x = x->pNext) {
         if (x->nXStart >= n->nXEnd) return 1;

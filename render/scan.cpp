@@ -263,13 +263,15 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     Span span{};
     span.nMipLevel = level;
     span.pMaterial = material;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_setr_ps(1, wl, hl, 1);
+#endif
     Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
         const float width = float(xr > xl ? xr - xl : 1);
 #if defined(__SSE2__)
         // The same operations as below, lane by lane: 1/z, u/z, v/z, r/z in one vector,
         // g/z, b/z in the other.
         const __m128 w = _mm_set1_ps(width), x = _mm_set1_ps(float(xl));
-        const __m128 scale = _mm_setr_ps(1, wl, hl, 1);
         const __m128 l1 = _mm_mul_ps(_mm_load_ps(l.v), scale);
         const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_load_ps(r.v), scale), l1), w);
         const __m128 l2 = _mm_load_ps(l.v + 4);
