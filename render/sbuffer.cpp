@@ -468,18 +468,10 @@ void SBuffer_Remove_Span(Span_Line* line, Span* node) {
     line->nUsed--;
 }
 
-void SBuffer_Add_Span(Span* n, Span_Line* line) {
-    if (line->nUsed == 0) {
-        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
-        return;
-    }
-    Span* x = line->pFirst;
-    int remaining = line->nUsed - 1; // live spans right of x that were there before the call
-    // The spans wholly left of N, in a tight loop.
-    while (n->nXStart >= x->nXEnd && remaining > 0) {
-        x = x->pNext;
-        remaining--;
-    }
+namespace {
+
+// The insertion from x, the first live span N does not lie wholly right of, on.
+__attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int remaining) {
     if (!Enough_Nodes(line, n, x, remaining)) return; // N is dropped, the row unchanged
     const Depth depth{n->fInvZ0, n->fInvZDx};         // the pieces change only x ranges
     for (;;) {
@@ -669,6 +661,33 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
         x = next;
         remaining--;
     }
+}
+
+} // namespace
+
+void SBuffer_Add_Span(Span* n, Span_Line* line) {
+    if (line->nUsed == 0) {
+        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
+        return;
+    }
+    Span* x = line->pFirst;
+    int remaining = line->nUsed - 1; // live spans right of x that were there before the call
+    // The spans wholly left of N, in a tight loop.
+    while (n->nXStart >= x->nXEnd && remaining > 0) {
+        x = x->pNext;
+        remaining--;
+    }
+    // N in the gap before x, or right of the last live span: one node and no depth test,
+    // taken as the general walk would take it.
+    if (n->nXEnd <= x->nXStart) {
+        if (Reserve_Spares(line, 1)) Put_Before(line, x, n, n->nXStart, n->nXEnd);
+        return;
+    }
+    if (remaining == 0 && n->nXStart >= x->nXEnd) {
+        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, x, n);
+        return;
+    }
+    Add_From(n, line, x, remaining);
 }
 
 int SBuffer_Is_Visible(Span* t, Span_Line* line) {
