@@ -139,6 +139,13 @@ void Image_Blend_Masked(uint32_t* frame, int x, int y, const Image* image, const
         const uint32_t* src = image->pPixels + (sy + r) * image->nWidth + sx;
         const uint32_t* alpha = mask->pPixels + (sy + r) * mask->nWidth + sx;
         uint32_t* dst = frame + (y + r) * Screen.nWidth + x;
+        // The image and mask rows a few ahead: the hardware does not follow the stride.
+        constexpr int64_t kAhead = 4;
+        if (r + kAhead < r1)
+            for (int64_t q = q0; q < q1; q += 16) {
+                __builtin_prefetch(src + kAhead * image->nWidth + q);
+                __builtin_prefetch(alpha + kAhead * mask->nWidth + q);
+            }
         if (q1 > q0) Blend_Run(dst + q0, src + q0, alpha + q0, q1 - q0);
     }
 }
