@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 Scan_Edge_Chain LeftEdges, RightEdges;
 
 namespace {
@@ -39,26 +43,31 @@ constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep
                                         &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
                                         &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
 
-// Running values of one edge during the row walk.
+enum { kInvZ, kU, kV, kR, kG, kB };
+
+// Running values of one edge during the row walk. The values sit in the order of the
+// span's fields at x = 0, padded to two vectors of four.
 struct Edge_Walk {
     uint32_t x; // 16.16, stepped modulo 2^32
     uint32_t dx;
     int count;
-    float v[6], step[6]; // r/z, g/z, b/z, 1/z, u/z, v/z
+    alignas(16) float v[8];    // 1/z, u/z, v/z, r/z, g/z, b/z, 0, 0
+    alignas(16) float step[8]; // their steps, 0, 0
 
     void Load(const Scan_Edge* e) {
         x = uint32_t(e->nX16);
         dx = uint32_t(e->nDX16);
         count = e->nCount;
-        for (int i = 0; i < 6; i++) v[i] = e->*kValue[i], step[i] = e->*kStep[i];
+        const float values[8] = {e->fInvZ, e->fUZ, e->fVZ, e->fRZ, e->fGZ, e->fBZ, 0, 0};
+        const float steps[8] = {e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep,
+                                e->fGZStep,   e->fBZStep, 0,          0};
+        for (int i = 0; i < 8; i++) v[i] = values[i], step[i] = steps[i];
     }
     int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
-        for (int i = 0; i < 6; i++) v[i] += step[i];
+        for (int i = 0; i < 8; i++) v[i] += step[i];
     }
 };
-
-enum { kR, kG, kB, kInvZ, kU, kV };
 
 void Emit(Span* span, int y) {
     if (sink)
@@ -67,8 +76,25 @@ void Emit(Span* span, int y) {
         SBuffer_Add_Span(span, &pSBuffer[y]);
 }
 
-// The row walk shared by both paths: `row` fills and emits the span of one scanline
-// from the two running edges. It stops when either chain runs out of edges.
+// How far short of the screen's right edge a right edge may end and still be taken to
+// reach it (1/16 pixel, in 16.16). The right clipping plane projects onto x = width only
+// in exact arithmetic: clipped vertices land a few 16.16 units below it, and edges
+// stepped down the screen drift by up to a unit a row.
+constexpr int kRightEdgeSlack = 4096;
+
+// The end of a row's span: xr, or the screen width when the right edge ends within the
+// slack of it, so that the last column is drawn. Only the x range grows: the gradients
+// stay those of xr, and every other pixel as it was.
+int Span_End(const Edge_Walk& right, int xr) {
+    const int64_t edge = int64_t(nRasterWidth) * 65536;
+    if (xr == nRasterWidth - 1 && int32_t(right.x) >= edge - kRightEdgeSlack) return nRasterWidth;
+    return xr;
+}
+
+// The row walk shared by both paths: `row` fills and emits the span [xl, xe) of one
+// scanline from the two running edges, its gradients taken over [xl, xr) (a sliver
+// xl = xr in the last column takes the left edge's values). It stops when either chain
+// runs out of edges.
 template <typename Row> void Walk_Rows(Row row) {
     Scan_Edge_Chain& L = LeftEdges;
     Scan_Edge_Chain& R = RightEdges;
@@ -80,7 +106,8 @@ template <typename Row> void Walk_Rows(Row row) {
     int y = L.pCurrent->nFirstY;
     for (;;) {
         int xl = left.X(), xr = right.X();
-        if (xr - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, y);
+        int xe = Span_End(right, xr);
+        if (xe - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, xe, y);
         y++;
         left.Step();
         right.Step();
@@ -236,8 +263,26 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     Span span{};
     span.nMipLevel = level;
     span.pMaterial = material;
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int y) {
-        float width = float(xr - xl);
+#if defined(__SSE2__)
+    const __m128 scale = _mm_setr_ps(1, wl, hl, 1);
+#endif
+    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+        const float width = float(xr > xl ? xr - xl : 1);
+#if defined(__SSE2__)
+        // The same operations as below, lane by lane: 1/z, u/z, v/z, r/z in one vector,
+        // g/z, b/z in the other.
+        const __m128 w = _mm_set1_ps(width), x = _mm_set1_ps(float(xl));
+        const __m128 l1 = _mm_mul_ps(_mm_load_ps(l.v), scale);
+        const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_load_ps(r.v), scale), l1), w);
+        const __m128 l2 = _mm_load_ps(l.v + 4);
+        const __m128 g2 = _mm_div_ps(_mm_sub_ps(_mm_load_ps(r.v + 4), l2), w);
+        _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
+        _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(l2, _mm_mul_ps(x, g2)));
+        // The gradients' fields run u, v, r, g, b, 1/z.
+        _mm_storeu_ps(&span.fUZDx, _mm_shuffle_ps(g1, g1, _MM_SHUFFLE(0, 3, 2, 1)));
+        _mm_storel_pi((__m64*)&span.fGZDx, g2);
+        _mm_store_ss(&span.fInvZDx, g1);
+#else
         float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
         float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
         float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
@@ -256,8 +301,9 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
         span.fRZ0 = l.v[kR] - float(xl) * gr;
         span.fGZ0 = l.v[kG] - float(xl) * gg;
         span.fBZ0 = l.v[kB] - float(xl) * gb;
+#endif
         span.nXStart = xl;
-        span.nXEnd = xr;
+        span.nXEnd = xe;
         Emit(&span, y);
     });
     return 1;
@@ -335,7 +381,7 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
     span.fSZDx = gS.dx;
     span.fTZDx = gT.dx;
     int next_y = y0;
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int y) {
+    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
         // The row values grow by their y-gradient on every scanline, drawn or not.
         for (; next_y < y; next_y++) {
             row_u += gU.dy;
@@ -343,7 +389,7 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
             row_s += gS.dy;
             row_t += gT.dy;
         }
-        float width = float(xr - xl);
+        float width = float(xr > xl ? xr - xl : 1);
         float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
         float gr = (r.v[kR] - l.v[kR]) / width;
         span.fInvZDx = gi;
@@ -355,7 +401,7 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
         span.fSZ0 = row_s;
         span.fTZ0 = row_t;
         span.nXStart = xl;
-        span.nXEnd = xr;
+        span.nXEnd = xe;
         Emit(&span, y);
     });
     return 1;

@@ -120,17 +120,15 @@ TEST_F(Golden_Frame, TheLevelMatchesTheZBufferReference) {
             std::string name = std::string("golden_") + std::to_string(gfx) + "_" +
                                std::to_string(&p - poses) + ".bmp";
             Image_Save_BMP((build_dir / name).string().c_str(), &shot);
-            // Inside a closed maze every pixel shows a surface.
-            // Inside a closed maze every pixel shows a surface, up to a few at the right
-            // edge that neither pipeline paints.
-            int untouched = 0;
-            for (int i = 0; i < W * H; i++)
-                if (frame[(size_t)i] == kUntouched) {
-                    untouched++;
-                    EXPECT_EQ(want[(size_t)i], kUntouched) << i % W << ", " << i / W;
-                    EXPECT_EQ(i % W, W - 1) << i / W;
-                }
-            EXPECT_LE(untouched, H);
+            // Inside a closed maze every pixel shows a surface, in both pipelines, the
+            // last column included.
+            int untouched = 0, untouched_reference = 0;
+            for (int i = 0; i < W * H; i++) {
+                untouched += frame[(size_t)i] == kUntouched;
+                untouched_reference += want[(size_t)i] == kUntouched;
+            }
+            EXPECT_EQ(untouched, 0);
+            EXPECT_EQ(untouched_reference, 0);
             std::vector<std::vector<const Span*>> rows = Rows(z);
             int differ = 0, unexplained = 0;
             for (int y = 0; y < H; y++)

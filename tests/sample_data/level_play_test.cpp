@@ -2,9 +2,14 @@
 // materials all have textures, holds lights, pickups and locked doors, and its exit is
 // reached from the start only by taking the keys to their doors.
 #include "assets/sample_data/sample_data.h"
+#include "common/clock_testing.h"
 #include "common/ini.h"
+#include "game/frame.h"
+#include "game/game.h"
+#include "game/levels.h"
 #include "images/model_textures.h"
 #include "particles/particles.h"
+#include "render/sbuffer.h"
 #include "tests/support/level_route.h"
 #include "tests/support/test_dir.h"
 #include "world/level_build.h"
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +68,36 @@ TEST(Sample_Levels, EachBuildsLitAndItsExitIsReachedOnlyThroughItsKeys) {
         Maze_Free(maze);
     }
     Particles_Free();
+}
+
+// The right clipping plane projects onto the screen's right edge; rounding must not
+// leave the last column black where the view reaches it (a third of the rows of this
+// view did at 640 x 480).
+TEST(Sample_Levels, TheFirstViewDrawsTheLastColumnOnEveryCoveredRow) {
+    Test_Dir dir;
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    Clock_Set_Fake(1000);
+    constexpr uint32_t kUntouched = 0xDEADBEEF; // every drawn pixel has a top byte of 0
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{320, 200}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        ASSERT_EQ(Game_Init(w, h, nullptr), 1);
+        ASSERT_EQ(Level_Load(LevelNames[0]), 1);
+        std::vector<uint32_t> frame(size_t(w) * size_t(h), kUntouched);
+        SBuffer_Clear();
+        World_Draw();
+        SBuffer_Flush(frame.data());
+        int covered = 0;
+        for (int y = 0; y < h; y++) {
+            const uint32_t* row = &frame[size_t(y) * size_t(w)];
+            if (row[w - 2] == kUntouched) continue;
+            covered++;
+            EXPECT_NE(row[w - 1], kUntouched) << "row " << y;
+        }
+        EXPECT_GT(covered, h * 9 / 10) << "the view faces walls, floor and ceiling";
+        Level_Unload();
+        Game_Shutdown();
+    }
+    Clock_Clear_Fake();
 }
 
 } // namespace
