@@ -157,6 +157,14 @@ struct Wide_Index {
     }
 };
 
+// What the wide loops read of the span, taken once per span: the loops' stores could
+// reach the module state, so reading it there would read it again at every block.
+struct Wide_Span {
+    Span_State s;
+    Wide_Index index;
+    explicit Wide_Span(const Span_State& st) : s(st), index(st) {}
+};
+
 // Filter_Index and Offset_Cell of four pixels.
 inline __m128i Filter_Index4(__m128i u, __m128i v) {
     return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(u, 12), Splat(15)),
@@ -271,9 +279,10 @@ struct Loop_Point_RGB {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any, bool Flat> static void Wide(Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& s = c.s;
+        const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
         const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
                       db = w.step[4];
@@ -310,9 +319,10 @@ struct Loop_Bilinear_RGB {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any, bool Flat> static void Wide(Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& s = c.s;
+        const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
         const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
                       db = w.step[4];
@@ -348,9 +358,10 @@ struct Loop_Point_Bump {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any, bool Flat> static void Wide(Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State st = State;
-        const Wide_Index index(st);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& st = c.s;
+        const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], s = w.at[2], t = w.at[3], l = w.at[4];
         const __m128i du = w.step[0], dv = w.step[1], ds = w.step[2], dt = w.step[3],
                       dl = w.step[4];
@@ -393,9 +404,10 @@ struct Loop_Bilinear_Bump {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any, bool Flat> static void Wide(Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State st = State;
-        const Wide_Index index(st);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& st = c.s;
+        const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], s = w.at[2], t = w.at[3], l = w.at[4];
         const __m128i du = w.step[0], dv = w.step[1], ds = w.step[2], dt = w.step[3],
                       dl = w.step[4];
@@ -434,9 +446,10 @@ struct Loop_Point_Mono {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any, bool Flat> static void Wide(Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& s = c.s;
+        const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], l = w.at[2];
         const __m128i du = w.step[0], dv = w.step[1], dl = w.step[2];
         const Shade_Ramp* pal = s.pPalette;
@@ -469,9 +482,10 @@ struct Loop_Bilinear_Mono {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any, bool Flat> static void Wide(Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& s = c.s;
+        const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], l = w.at[2];
         const __m128i du = w.step[0], dv = w.step[1], dl = w.step[2];
         do {
@@ -495,9 +509,10 @@ inline void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end
 #if QV_SPAN_SSE2
     const int groups = (int)((end - p) >> 2);
     if (groups > 0) {
+        const Wide_Span c(State);
         Ramps<Loop::N> w;
         Ramps_Of(a, d, w);
-        Loop::template Wide<Any, false>(w, p, groups);
+        Loop::template Wide<Any, false>(c, w, p, groups);
         p += 4 * groups;
         if (p == end) return;
         uint32_t rest[Loop::N];
@@ -594,49 +609,64 @@ template <class Loop> struct Wide_Driver {
     }
 
     // Draws count pixels (1 to 16) from the values s and the steps d: the ramps are the
-    // four pixels' values, transposed; the last pixels of a count that is not a multiple
-    // of four are drawn as a whole group into a scratch row.
-    static void Block(__m128i s0, __m128i s1, __m128i d0, __m128i d1, int count, bool flat,
+    // four pixels' values, transposed. Flat: every light keeps the level it has at s, so
+    // its ramp is that value at every pixel. The last pixels of a count that is not a
+    // multiple of four are drawn as a whole group into a scratch row.
+    template <bool Flat>
+    static void Block(const Wide_Span& c, __m128i s0, __m128i s1, __m128i d0, __m128i d1, int count,
                       uint32_t* p) {
         Ramps<5> w;
         const __m128i p1 = Add(s0, d0), p2 = Add(p1, d0), p3 = Add(p2, d0);
         const __m128i t0 = _mm_unpacklo_epi32(s0, p1), t1 = _mm_unpacklo_epi32(p2, p3);
-        const __m128i t2 = _mm_unpackhi_epi32(s0, p1), t3 = _mm_unpackhi_epi32(p2, p3);
-        w.at[0] = _mm_unpacklo_epi64(t0, t1), w.at[1] = _mm_unpackhi_epi64(t0, t1);
-        w.at[2] = _mm_unpacklo_epi64(t2, t3), w.at[3] = _mm_unpackhi_epi64(t2, t3);
-        const __m128i q1 = Add(s1, d1), q2 = Add(q1, d1), q3 = Add(q2, d1);
-        w.at[4] = _mm_unpacklo_epi64(_mm_unpacklo_epi32(s1, q1), _mm_unpacklo_epi32(q2, q3));
         const __m128i e0 = _mm_slli_epi32(d0, 2);
+        w.at[0] = _mm_unpacklo_epi64(t0, t1), w.at[1] = _mm_unpackhi_epi64(t0, t1);
         w.step[0] = _mm_shuffle_epi32(e0, 0x00), w.step[1] = _mm_shuffle_epi32(e0, 0x55);
-        w.step[2] = _mm_shuffle_epi32(e0, 0xAA), w.step[3] = _mm_shuffle_epi32(e0, 0xFF);
-        w.step[4] = _mm_shuffle_epi32(_mm_slli_epi32(d1, 2), 0x00);
-        const int groups = count >> 2;
-        if (groups) {
-            if (flat)
-                Loop::template Wide<false, true>(w, p, groups);
-            else
-                Loop::template Wide<false, false>(w, p, groups);
+        if (Flat && Loop::LIGHT0 == 2) {
+            w.at[2] = _mm_shuffle_epi32(s0, 0xAA), w.at[3] = _mm_shuffle_epi32(s0, 0xFF);
+            w.step[2] = w.step[3] = _mm_setzero_si128();
+        } else {
+            const __m128i t2 = _mm_unpackhi_epi32(s0, p1), t3 = _mm_unpackhi_epi32(p2, p3);
+            w.at[2] = _mm_unpacklo_epi64(t2, t3), w.at[3] = _mm_unpackhi_epi64(t2, t3);
+            w.step[2] = _mm_shuffle_epi32(e0, 0xAA), w.step[3] = _mm_shuffle_epi32(e0, 0xFF);
         }
+        if (Flat) {
+            w.at[4] = _mm_shuffle_epi32(s1, 0x00);
+            w.step[4] = _mm_setzero_si128();
+        } else {
+            const __m128i q1 = Add(s1, d1), q2 = Add(q1, d1), q3 = Add(q2, d1);
+            w.at[4] = _mm_unpacklo_epi64(_mm_unpacklo_epi32(s1, q1), _mm_unpacklo_epi32(q2, q3));
+            w.step[4] = _mm_shuffle_epi32(_mm_slli_epi32(d1, 2), 0x00);
+        }
+        const int groups = count >> 2;
+        if (groups) Loop::template Wide<false, Flat>(c, w, p, groups);
         if (const int rest = count & 3) {
             alignas(16) uint32_t last[4];
-            Loop::template Wide<false, false>(w, last, 1);
+            Loop::template Wide<false, Flat>(c, w, last, 1);
             p += 4 * groups;
             for (int i = 0; i < rest; i++) p[i] = last[i];
         }
     }
 
-    // Whether every light keeps its level over the 16 pixels from s by d: the values are
-    // linear from the first pixel to the last, so the ends tell.
-    static bool Flat16(__m128i s0, __m128i s1, __m128i d0, __m128i d1) {
-        const __m128i l0 = _mm_sub_epi32(Add(s0, _mm_slli_epi32(d0, 4)), d0);
-        const __m128i l1 = _mm_sub_epi32(Add(s1, _mm_slli_epi32(d1, 4)), d1);
-        const int same = _mm_movemask_ps(_mm_castsi128_ps(
-                             _mm_cmpeq_epi32(_mm_srli_epi32(s0, 16), _mm_srli_epi32(l0, 16)))) |
-                         (_mm_movemask_ps(_mm_castsi128_ps(
-                              _mm_cmpeq_epi32(_mm_srli_epi32(s1, 16), _mm_srli_epi32(l1, 16)))) &
-                          1) << 4;
-        constexpr int lights = ((1 << Loop::LIGHTS) - 1) << Loop::LIGHT0;
-        return (same & lights) == lights;
+    static void Block(const Wide_Span& c, __m128i s0, __m128i s1, __m128i e0, __m128i e1,
+                      __m128i d0, __m128i d1, int count, uint32_t* p) {
+        if (Same_Levels(s0, s1, e0, e1))
+            Block<true>(c, s0, s1, d0, d1, count, p);
+        else
+            Block<false>(c, s0, s1, d0, d1, count, p);
+    }
+
+    // Whether every light has the same level (bits 16 to 23) at both ends of a block: the
+    // pixels in between step from one end toward the other without passing it, so then
+    // they all have that level.
+    static bool Same_Levels(__m128i s0, __m128i s1, __m128i e0, __m128i e1) {
+        const auto level = [](int i) {
+            return i >= Loop::LIGHT0 && i < Loop::LIGHT0 + Loop::LIGHTS ? (int)0xFFFF0000u : 0;
+        };
+        const __m128i m0 = _mm_setr_epi32(level(0), level(1), level(2), level(3));
+        const __m128i m1 = _mm_setr_epi32(level(4), 0, 0, 0);
+        const __m128i x = _mm_or_si128(_mm_and_si128(_mm_xor_si128(s0, e0), m0),
+                                       _mm_and_si128(_mm_xor_si128(s1, e1), m1));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(x, _mm_setzero_si128())) == 0xFFFF;
     }
 
     // Exact steps of the block: (end - start) / 16 rounded toward zero.
@@ -668,6 +698,7 @@ template <class Loop> struct Wide_Driver {
             Drive_Plain<Loop>(iz, diz, az0, daz, count, p);
             return;
         }
+        const Wide_Span c(State);
         int n = count;
         while (n >= 16) {
             const float iz16 = iz + diz16;
@@ -676,8 +707,7 @@ template <class Loop> struct Wide_Driver {
                 Fallback(iz, diz, a0, a1, daz, n, p);
                 return;
             }
-            const __m128i st0 = Step16(e0, s0), st1 = Step16(e1, s1);
-            Block(s0, s1, st0, st1, 16, Flat16(s0, s1, st0, st1), p);
+            Block(c, s0, s1, e0, e1, Step16(e0, s0), Step16(e1, s1), 16, p);
             n -= 16;
             if (n == 0) return;
             s0 = e0, s1 = e1, iz = iz16, a0 = b0, a1 = b1;
@@ -692,7 +722,7 @@ template <class Loop> struct Wide_Driver {
             return;
         }
         const __m128d dn = _mm_set1_pd((double)n);
-        Block(s0, s1, Step_N(e0, s0, dn), Step_N(e1, s1, dn), n, false, p);
+        Block(c, s0, s1, e0, e1, Step_N(e0, s0, dn), Step_N(e1, s1, dn), n, p);
     }
 };
 #endif
