@@ -686,6 +686,10 @@ template <class Loop> struct Wide_Driver {
         return _mm_unpacklo_epi64(lo, hi);
     }
 
+    // Divide points are worked out for a run of blocks before any of them is drawn, so
+    // that the divides overlap one another and the drawing.
+    static constexpr int kRun = 48;
+
     static void Draw(float iz, float diz, const float* az0, const float* daz, int count,
                      uint32_t* p) {
         const __m128 d0 = _mm_loadu_ps(daz), d1 = _mm_set_ss(daz[4]);
@@ -693,36 +697,50 @@ template <class Loop> struct Wide_Driver {
         const __m128 d0_16 = _mm_mul_ps(d0, sixteen), d1_16 = _mm_mul_ps(d1, sixteen);
         const float diz16 = diz * 16.0f;
         __m128 a0 = _mm_loadu_ps(az0), a1 = _mm_set_ss(az0[4]);
-        __m128i s0, s1, e0, e1;
-        if (!Fix(65536.0f / iz, a0, a1, &s0, &s1)) {
+        // Lanes 0 to 3 and lane 0 of the values at each divide point of the run.
+        __m128i at[kRun + 2][2];
+        if (!Fix(65536.0f / iz, a0, a1, &at[0][0], &at[0][1])) {
             Drive_Plain<Loop>(iz, diz, az0, daz, count, p);
             return;
         }
         const Wide_Span c(State);
         int n = count;
-        while (n >= 16) {
-            const float iz16 = iz + diz16;
-            const __m128 b0 = _mm_add_ps(a0, d0_16), b1 = _mm_add_ps(a1, d1_16);
-            if (!Fix(65536.0f / iz16, b0, b1, &e0, &e1)) {
+        for (;;) {
+            const int blocks = n >> 4 < kRun ? n >> 4 : kRun;
+            int j = 0;
+            for (; j < blocks; j++) {
+                const float iz16 = iz + diz16;
+                const __m128 b0 = _mm_add_ps(a0, d0_16), b1 = _mm_add_ps(a1, d1_16);
+                if (!Fix(65536.0f / iz16, b0, b1, &at[j + 1][0], &at[j + 1][1])) break;
+                iz = iz16, a0 = b0, a1 = b1;
+            }
+            const int rest = n - 16 * j;
+            bool end = false; // the span's end is at[j + 1]
+            if (j == blocks && rest > 0 && rest < 16) {
+                const float fn = (float)rest;
+                const __m128 vn = _mm_set1_ps(fn);
+                end = Fix(65536.0f / (iz + fn * diz), _mm_add_ps(a0, _mm_mul_ps(vn, d0)),
+                          _mm_add_ps(a1, _mm_mul_ps(vn, d1)), &at[j + 1][0], &at[j + 1][1]);
+            }
+            for (int k = 0; k < j; k++, p += 16) {
+                const __m128i *s = at[k], *e = at[k + 1];
+                Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
+            }
+            n = rest;
+            if (n == 0) return;
+            if (j < blocks || (n < 16 && !end)) {
                 Fallback(iz, diz, a0, a1, daz, n, p);
                 return;
             }
-            Block(c, s0, s1, e0, e1, Step16(e0, s0), Step16(e1, s1), 16, p);
-            n -= 16;
-            if (n == 0) return;
-            s0 = e0, s1 = e1, iz = iz16, a0 = b0, a1 = b1;
-            p += 16;
+            if (n < 16) {
+                const __m128d dn = _mm_set1_pd((double)n);
+                const __m128i *s = at[j], *e = at[j + 1];
+                Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), n,
+                      p);
+                return;
+            }
+            at[0][0] = at[j][0], at[0][1] = at[j][1];
         }
-        const float fn = (float)n;
-        const __m128 vn = _mm_set1_ps(fn);
-        const __m128 b0 = _mm_add_ps(a0, _mm_mul_ps(vn, d0)),
-                     b1 = _mm_add_ps(a1, _mm_mul_ps(vn, d1));
-        if (!Fix(65536.0f / (iz + fn * diz), b0, b1, &e0, &e1)) {
-            Fallback(iz, diz, a0, a1, daz, n, p);
-            return;
-        }
-        const __m128d dn = _mm_set1_pd((double)n);
-        Block(c, s0, s1, e0, e1, Step_N(e0, s0, dn), Step_N(e1, s1, dn), n, p);
     }
 };
 #endif
