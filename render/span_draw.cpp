@@ -162,7 +162,9 @@ struct Wide_Index {
 struct Wide_Span {
     Span_State s;
     Wide_Index index;
-    explicit Wide_Span(const Span_State& st) : s(st), index(st) {}
+    __m128i inside; // the last index whose four bilinear texels need no wrap
+    explicit Wide_Span(const Span_State& st)
+        : s(st), index(st), inside(Splat(st.nMaskSize - st.nRowStep - 1)) {}
 };
 
 // Filter_Index and Offset_Cell of four pixels.
@@ -238,6 +240,34 @@ struct Lanes {
 
 inline __m128i Gather4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
     return _mm_setr_epi32((int)c0, (int)c1, (int)c2, (int)c3);
+}
+
+// Bilinear_At for a texel whose right and lower neighbours lie inside the level, so that
+// none of them wraps: row and below are the texel's row and the next.
+inline uint32_t Bilinear_Inside(const uint16_t* row, const uint16_t* below, const Shade_Ramp* pal,
+                                uint32_t i, uint32_t f) {
+    return pal[row[i]].entry[(uint8_t)FilterTable[0][f]] +
+           pal[row[i + 1]].entry[(uint8_t)FilterTable[1][f]] +
+           pal[below[i]].entry[(uint8_t)FilterTable[2][f]] +
+           pal[below[i + 1]].entry[(uint8_t)FilterTable[3][f]];
+}
+
+// Bilinear_At of four pixels at the texels index, weights at filter. Only texels in the
+// level's last row have neighbours that wrap; a group with none leaves the masks out.
+inline __m128i Bilinear4(const Wide_Span& c, __m128i index, __m128i filter) {
+    const Lanes i(index), f(filter);
+    const Span_State& s = c.s;
+    if (!_mm_movemask_epi8(_mm_cmpgt_epi32(index, c.inside))) {
+        const uint16_t* row = s.pTexels;
+        const uint16_t* below = row + s.nRowStep;
+        const Shade_Ramp* pal = s.pPalette;
+        return Gather4(Bilinear_Inside(row, below, pal, i[0], f[0]),
+                       Bilinear_Inside(row, below, pal, i[1], f[1]),
+                       Bilinear_Inside(row, below, pal, i[2], f[2]),
+                       Bilinear_Inside(row, below, pal, i[3], f[3]));
+    }
+    return Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
+                   Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
 }
 #endif
 
@@ -321,17 +351,14 @@ struct Loop_Bilinear_RGB {
 #if QV_SPAN_SSE2
     template <bool Any, bool Flat>
     static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State& s = c.s;
         const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
         const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
                       db = w.step[4];
         do {
-            const Lanes i(index(u, v)), f(Filter_Index4(u, v));
-            const __m128i c = Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
-                                      Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
-            Store4(p,
-                   Light_RGB4(c, Light_Level4<Any>(r), Light_Level4<Any>(g), Light_Level4<Any>(b)));
+            const __m128i colour = Bilinear4(c, index(u, v), Filter_Index4(u, v));
+            Store4(p, Light_RGB4(colour, Light_Level4<Any>(r), Light_Level4<Any>(g),
+                                 Light_Level4<Any>(b)));
             p += 4;
             u = Add(u, du), v = Add(v, dv);
             if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
@@ -413,16 +440,16 @@ struct Loop_Bilinear_Bump {
                       dl = w.step[4];
         const uint32_t m = (uint32_t)st.nMaskSize;
         do {
-            const Lanes f(Filter_Index4(u, v)), cell(Offset_Cell4(s, t)), fst(Filter_Index4(s, t));
+            const __m128i f = Filter_Index4(u, v);
+            const Lanes cell(Offset_Cell4(s, t)), fst(Filter_Index4(s, t));
             const int* map = st.pOffsetMap;
             const __m128i offset = Offset_Bilinear4(
                 Offset_Weighted(map, cell[0], fst[0]), Offset_Weighted(map, cell[1], fst[1]),
                 Offset_Weighted(map, cell[2], fst[2]), Offset_Weighted(map, cell[3], fst[3]));
-            const Lanes texel(_mm_and_si128(_mm_add_epi32(offset, index(u, v)), Splat((int)m)));
-            uint32_t c[4];
-            for (int k = 0; k < 4; k++) c[k] = Bilinear_At(st, texel[k], f[k]);
+            const __m128i colour =
+                Bilinear4(c, _mm_and_si128(_mm_add_epi32(offset, index(u, v)), Splat((int)m)), f);
             const __m128i level = Light_Level4<Any>(l);
-            Store4(p, Light_RGB4(Gather4(c[0], c[1], c[2], c[3]), level, level, level));
+            Store4(p, Light_RGB4(colour, level, level, level));
             p += 4;
             u = Add(u, du), v = Add(v, dv), s = Add(s, ds), t = Add(t, dt);
             if (!Flat) l = Add(l, dl);
@@ -484,16 +511,13 @@ struct Loop_Bilinear_Mono {
 #if QV_SPAN_SSE2
     template <bool Any, bool Flat>
     static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State& s = c.s;
         const Wide_Index& index = c.index;
         __m128i u = w.at[0], v = w.at[1], l = w.at[2];
         const __m128i du = w.step[0], dv = w.step[1], dl = w.step[2];
         do {
-            const Lanes i(index(u, v)), f(Filter_Index4(u, v));
-            const __m128i c = Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
-                                      Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
+            const __m128i colour = Bilinear4(c, index(u, v), Filter_Index4(u, v));
             const __m128i level = Light_Level4<Any>(l);
-            Store4(p, Light_RGB4(c, level, level, level));
+            Store4(p, Light_RGB4(colour, level, level, level));
             p += 4;
             u = Add(u, du), v = Add(v, dv);
             if (!Flat) l = Add(l, dl);
