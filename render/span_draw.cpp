@@ -3,8 +3,9 @@
 #include <cmath>
 
 // x86-64 draws four pixels at a time with SSE2 (every such processor has it); other
-// targets use the plain loops, which also draw every block's last pixels.
-#if defined(__SSE2__)
+// targets use the plain loops. QV_SPAN_PLAIN builds the plain loops on x86-64 too, so
+// that the tests hold both to the same pixels.
+#if defined(__SSE2__) && !defined(QV_SPAN_PLAIN)
 #include <emmintrin.h>
 #define QV_SPAN_SSE2 1
 #else
