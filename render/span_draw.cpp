@@ -1,6 +1,7 @@
 #include "render/span_draw.h"
 
 #include <cmath>
+#include <cstddef>
 
 // x86-64 draws four pixels at a time with SSE2 (every such processor has it); other
 // targets use the plain loops. QV_SPAN_PLAIN builds the plain loops on x86-64 too, so
@@ -246,7 +247,7 @@ inline __m128i Gather4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
 // Bilinear_At for a texel whose right and lower neighbours lie inside the level, so that
 // none of them wraps: row and below are the texel's row and the next.
 inline uint32_t Bilinear_Inside(const uint16_t* row, const uint16_t* below, const Shade_Ramp* pal,
-                                uint32_t i, uint32_t f) {
+                                size_t i, size_t f) {
     return pal[row[i]].entry[(uint8_t)FilterTable[0][f]] +
            pal[row[i + 1]].entry[(uint8_t)FilterTable[1][f]] +
            pal[below[i]].entry[(uint8_t)FilterTable[2][f]] +
