@@ -136,7 +136,7 @@ void Game_Draw_Frame(uint32_t* frame) {
     SBuffer_Clear();
     Objects_Update_Particles();
     World_Draw();
-    SBuffer_Flush(frame);
+    SBuffer_Flush_Zero_Gaps(frame); // the frame comes uncleared
     Objects_Draw_Particles(frame);
     HUD_Draw(frame);
     if (nFadeMode != FADE_NONE) Fade(frame);

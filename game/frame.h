@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// One in-game frame into the cleared frame buffer, then the fade; sets STATE_LEVEL_END
-// once a fade has run its course.
+// One in-game frame into the frame buffer, cleared or not (what no span covers is
+// zeroed), then the fade; sets STATE_LEVEL_END once a fade has run its course.
 void Game_Draw_Frame(uint32_t* frame);
 // Escape in play: only the state changes.
 void Game_Pause();

@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 Screen_Size Screen;
 
@@ -80,6 +85,45 @@ Image* Image_Resize(Image* source, int w, int h) {
     return result;
 }
 
+namespace {
+
+// One pixel of the blend: per channel (s a >> 8) + (d (255 - a) >> 8); the sum stays
+// below 256, so no channel carries into the next, and the top byte is 0.
+inline uint32_t Blend_Pixel(uint32_t s, uint32_t d, uint32_t alpha) {
+    uint32_t a = alpha & 255, b = 255 - a;
+    uint32_t rb = (((s & 0xFF00FF) * a) >> 8 & 0xFF00FF) + (((d & 0xFF00FF) * b) >> 8 & 0xFF00FF);
+    uint32_t g = (((s & 0xFF00) * a) >> 8 & 0xFF00) + (((d & 0xFF00) * b) >> 8 & 0xFF00);
+    return rb | g;
+}
+
+// A run of pixels of one row; four at a time in 16-bit lanes where SSE2 is there, with
+// the same products and shifts, so the same bytes.
+void Blend_Run(uint32_t* dst, const uint32_t* src, const uint32_t* alpha, int64_t n) {
+    int64_t q = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(255);
+    const __m128i all = _mm_set1_epi16(255), colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; q + 4 <= n; q += 4) {
+        __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(alpha + q)), low);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16)); // a in both 16-bit halves of a pixel
+        const __m128i a_lo = _mm_unpacklo_epi32(a, a), a_hi = _mm_unpackhi_epi32(a, a);
+        const __m128i s = _mm_loadu_si128((const __m128i*)(src + q));
+        const __m128i d = _mm_loadu_si128((__m128i*)(dst + q));
+        auto half = [&](__m128i s16, __m128i d16, __m128i a16) {
+            const __m128i b16 = _mm_sub_epi16(all, a16);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, a16), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(d16, b16), 8));
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), a_lo);
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), a_hi);
+        _mm_storeu_si128((__m128i*)(dst + q), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
+    }
+#endif
+    for (; q < n; q++) dst[q] = Blend_Pixel(src[q], dst[q], alpha[q]);
+}
+
+} // namespace
+
 void Image_Blend_Masked(uint32_t* frame, int x, int y, const Image* image, const Image* mask,
                         int sx, int sy, int width, int height) {
     if (!frame || !image || !mask || !image->pPixels || !mask->pPixels) return;
@@ -95,14 +139,14 @@ void Image_Blend_Masked(uint32_t* frame, int x, int y, const Image* image, const
         const uint32_t* src = image->pPixels + (sy + r) * image->nWidth + sx;
         const uint32_t* alpha = mask->pPixels + (sy + r) * mask->nWidth + sx;
         uint32_t* dst = frame + (y + r) * Screen.nWidth + x;
-        for (int64_t q = q0; q < q1; q++) {
-            uint32_t a = alpha[q] & 255, b = 255 - a;
-            uint32_t s = src[q], d = dst[q];
-            uint32_t rb =
-                (((s & 0xFF00FF) * a) >> 8 & 0xFF00FF) + (((d & 0xFF00FF) * b) >> 8 & 0xFF00FF);
-            uint32_t g = (((s & 0xFF00) * a) >> 8 & 0xFF00) + (((d & 0xFF00) * b) >> 8 & 0xFF00);
-            dst[q] = rb | g;
-        }
+        // The image and mask rows a few ahead: the hardware does not follow the stride.
+        constexpr int64_t kAhead = 4;
+        if (r + kAhead < r1)
+            for (int64_t q = q0; q < q1; q += 16) {
+                __builtin_prefetch(src + kAhead * image->nWidth + q);
+                __builtin_prefetch(alpha + kAhead * mask->nWidth + q);
+            }
+        if (q1 > q0) Blend_Run(dst + q0, src + q0, alpha + q0, q1 - q0);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "render/sbuffer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "render/raster.h"
 #include "render/sbuffer_testing.h"
@@ -28,11 +30,11 @@ int nNodesTaken = 0;
 
 // Copies the values of a record into a node that keeps its own links.
 inline void Copy_Values(Span* node, const Span* span) {
-    Span* prev = node->pPrev;
-    Span* next = node->pNext;
-    *node = *span;
-    node->pPrev = prev;
-    node->pNext = next;
+    // The links lead the record: everything from the first value on is copied whole.
+    constexpr size_t kValues = offsetof(Span, fInvZ0);
+    static_assert(offsetof(Span, pPrev) < kValues && offsetof(Span, pNext) < kValues);
+    std::memcpy(reinterpret_cast<char*>(node) + kValues,
+                reinterpret_cast<const char*>(span) + kValues, sizeof(Span) - kValues);
 }
 
 // A fresh node from the pool (growing it when the current block is used up), or null.
@@ -101,9 +103,7 @@ Span* Take_Loose_Node(Span_Line* line) {
     return node;
 }
 
-// Makes sure the row holds at least count spares, moving pool nodes to the end of its
-// chain; 0 when the pool runs out (the nodes taken stay with the row as spares).
-int Reserve_Spares(Span_Line* line, int count) {
+__attribute__((noinline)) int Grow_Spares(Span_Line* line, int count) {
     while (line->nNodes - line->nUsed < count) {
         Span* node = Take_Pool_Node();
         if (!node) return 0;
@@ -111,6 +111,12 @@ int Reserve_Spares(Span_Line* line, int count) {
         line->nNodes++;
     }
     return 1;
+}
+
+// Makes sure the row holds at least count spares, moving pool nodes to the end of its
+// chain; 0 when the pool runs out (the nodes taken stay with the row as spares).
+inline int Reserve_Spares(Span_Line* line, int count) {
+    return line->nNodes - line->nUsed >= count || Grow_Spares(line, count);
 }
 
 // Places a copy of span right after the live node last (null: the row has no live span);
@@ -124,7 +130,8 @@ inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
 
 // Copies with a new x range, placed from spares (reserved beforehand) before or after at.
 inline Span* Put_Copy(Span_Line* line, Span* at, const Span* span, int xs, int xe, bool before) {
-    Span* node = Take_Loose_Node(line);
+    Span* node = line->pLast; // a spare: the chain's last node
+    Unlink(line, node);
     Copy_Values(node, span);
     node->nXStart = xs;
     node->nXEnd = xe;
@@ -152,10 +159,15 @@ struct Overlap {
     int bNMid;  // without: N is in front at the midpoint
 };
 
-inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
+// A span's 1/z line in double: N's, taken once for a whole insertion.
+struct Depth {
+    double z0, dx;
+};
+
+inline Overlap Compare(Depth n, const Span* x, int a, int b) {
     Overlap o{0, 0, 0, 0};
-    double nz0 = n->fInvZ0, ndx = n->fInvZDx;
-    double xz0 = x->fInvZ0, xdx = x->fInvZDx;
+    const double nz0 = n.z0, ndx = n.dx;
+    const double xz0 = x->fInvZ0, xdx = x->fInvZDx;
     if (ndx != xdx) {
         // Truncated in double and compared there: a nearly parallel pair may cross far
         // outside any int.
@@ -167,9 +179,21 @@ inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
             return o;
         }
     }
-    double m = a + ((int64_t)b - a + 1) / 2;
+    // a < b, so the halving needs no rounding toward zero.
+    double m = double(a + ((int64_t(b) - a + 1) >> 1));
     o.bNMid = nz0 + m * ndx > xz0 + m * xdx;
     return o;
+}
+
+inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
+    return Compare(Depth{n->fInvZ0, n->fInvZDx}, x, a, b);
+}
+
+// Which of the cases 3 to 11 an overlap of N [ns, ne) with X [os, oe) is.
+inline int Case_Of(int ns, int ne, int os, int oe) {
+    if (ns < os) return ne < oe ? 3 : ne == oe ? 9 : 11;
+    if (ns == os) return ne < oe ? 6 : ne == oe ? 10 : 7;
+    return ne < oe ? 4 : ne == oe ? 8 : 5;
 }
 
 // Nodes the pool can hand out without growing.
@@ -237,8 +261,13 @@ int Plan_Nodes(const Span* n, const Span* x, int remaining) {
 int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remaining) {
     const Span* x = first;
     // At most two nodes for each live span N overlaps, three for the last, one to append:
-    // when the spares and the pool hold that many, nothing can fail.
-    const int limit = line->nNodes - line->nUsed + Pool_Available();
+    // when the spares and the pool hold that many, nothing can fail. Nearly always they
+    // do for every span of the row, and no node need be read.
+    const int bound_all = 3 + 2 * (remaining + 1);
+    const int spares = line->nNodes - line->nUsed;
+    if (bound_all <= spares) return 1;
+    const int limit = spares + Pool_Available();
+    if (bound_all <= limit) return 1;
     int bound = 3;
     for (int left = remaining; bound <= limit; left--, x = x->pNext) {
         if (x->nXStart >= n->nXEnd) return 1;
@@ -344,23 +373,55 @@ void SBuffer_Clear() {
     for (int y = 0; y < nRasterHeight; y++) pSBuffer[y].nUsed = 0;
 }
 
-int SBuffer_Flush(uint32_t* frame) {
+namespace {
+
+inline void Zero_Pixels(uint32_t* row, int from, int to) {
+    for (int x = from; x < to; x++) row[x] = 0;
+}
+
+// The flush's walk; with Gaps, every pixel of a row that no span covers is set to 0
+// (before the span right of it is drawn, so that overlapping spans still draw whole).
+template <bool Gaps> int Flush_Rows(uint32_t* frame) {
     if (!bRasterReady) return 0;
     int total = 0;
     int faults = 0;
     uint32_t* row = frame;
-    for (int y = 0; y < nRasterHeight; y++, row += nRasterWidth) {
+    const int width = nRasterWidth;
+    for (int y = 0; y < nRasterHeight; y++, row += width) {
         const Span_Line& line = pSBuffer[y];
+        // The next row's first node, while this row is drawn.
+        if (y + 1 < nRasterHeight) __builtin_prefetch(pSBuffer[y + 1].pFirst);
         const Span* node = line.pFirst;
+        int covered = 0; // pixels left of here are drawn or zeroed
         for (int i = 0; i < line.nUsed; i++, node = node->pNext) {
-            if (i + 1 < line.nUsed && node->nXEnd > node->pNext->nXStart) faults++;
+            const Span* next = node->pNext;
+            if (i + 1 < line.nUsed) {
+                __builtin_prefetch(next->pNext);
+                if (node->nXEnd > next->nXStart) faults++;
+            }
+            if (Gaps) {
+                const int start = node->nXStart < width ? node->nXStart : width;
+                if (start > covered) Zero_Pixels(row, covered, start);
+                if (node->nXEnd > covered) covered = node->nXEnd;
+            }
             Span_Draw(node, row);
         }
+        if (Gaps && covered < width) Zero_Pixels(row, covered, width);
         total += line.nUsed;
     }
     if (faults > 0) Font_Print("S-Buffer corrupted !", 50, 20, frame);
     if (Span_Pool_Get_Status() == -1) Font_Print("Insufficient RAM !", 50, 50, frame);
     return total;
+}
+
+} // namespace
+
+int SBuffer_Flush(uint32_t* frame) {
+    return Flush_Rows<false>(frame);
+}
+
+int SBuffer_Flush_Zero_Gaps(uint32_t* frame) {
+    return Flush_Rows<true>(frame);
 }
 
 Span* SBuffer_Append_Span(Span_Line* line, const Span* span) {
@@ -407,19 +468,12 @@ void SBuffer_Remove_Span(Span_Line* line, Span* node) {
     line->nUsed--;
 }
 
-void SBuffer_Add_Span(Span* n, Span_Line* line) {
-    if (line->nUsed == 0) {
-        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
-        return;
-    }
-    Span* x = line->pFirst;
-    int remaining = line->nUsed - 1; // live spans right of x that were there before the call
-    // The spans wholly left of N, in a tight loop.
-    while (n->nXStart >= x->nXEnd && remaining > 0) {
-        x = x->pNext;
-        remaining--;
-    }
+namespace {
+
+// The insertion from x, the first live span N does not lie wholly right of, on.
+__attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int remaining) {
     if (!Enough_Nodes(line, n, x, remaining)) return; // N is dropped, the row unchanged
+    const Depth depth{n->fInvZ0, n->fInvZDx};         // the pieces change only x ranges
     for (;;) {
         const int ns = n->nXStart, ne = n->nXEnd;
         while (ns >= x->nXEnd && remaining > 0) {
@@ -436,12 +490,13 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
         if (ns < oe) {
             const int a = ns > os ? ns : os;
             const int b = ne < oe ? ne : oe;
-            const Overlap o = Compare(n, x, a, b);
+            const Overlap o = Compare(depth, x, a, b);
             const int xi = o.xi;
             // Outcome index: 0 crossing with N left, 1 crossing with X left, 2 N at the
             // midpoint, 3 X at the midpoint.
             const int k = o.bCross ? (o.bNLeft ? 0 : 1) : (o.bNMid ? 2 : 3);
-            if (ns < os && ne < oe) { // case 3
+            switch (Case_Of(ns, ne, os, oe)) {
+            case 3: {
                 static const int need[4] = {1, 3, 1, 1};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -460,7 +515,7 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 }
                 return;
             }
-            if (ns > os && ne < oe) { // case 4
+            case 4: {
                 static const int need[4] = {2, 2, 2, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -478,7 +533,7 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 }
                 return;
             }
-            if (ns > os && ne > oe) { // case 5
+            case 5: {
                 if (k == 0) {
                     if (!Reserve_Spares(line, 2)) return;
                     Span* p = Put_After(line, x, n, ns, xi);
@@ -493,7 +548,9 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 } else {
                     n->nXStart = oe;
                 }
-            } else if (ns == os && ne < oe) { // case 6
+                break;
+            }
+            case 6: {
                 static const int need[4] = {1, 2, 1, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -508,7 +565,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_Before(line, x, n, ns, ne);
                 }
                 return;
-            } else if (ns == os && ne > oe) { // case 7
+            }
+            case 7: {
                 if (k == 0) {
                     if (!Reserve_Spares(line, 1)) return;
                     x->nXStart = xi;
@@ -523,7 +581,9 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                 } else {
                     n->nXStart = oe;
                 }
-            } else if (ns > os && ne == oe) { // case 8
+                break;
+            }
+            case 8: {
                 static const int need[4] = {2, 1, 1, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -538,7 +598,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_After(line, x, n, ns, ne);
                 }
                 return;
-            } else if (ns < os && ne == oe) { // case 9
+            }
+            case 9: {
                 static const int need[4] = {1, 2, 0, 1};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -554,7 +615,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_Before(line, x, n, ns, os);
                 }
                 return;
-            } else if (ns == os && ne == oe) { // case 10
+            }
+            case 10: {
                 static const int need[4] = {1, 1, 0, 0};
                 if (!Reserve_Spares(line, need[k])) return;
                 if (k == 0) {
@@ -567,7 +629,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Copy_Values(x, n);
                 }
                 return;
-            } else { // case 11: ns < os, ne > oe
+            }
+            default: { // case 11: ns < os, ne > oe
                 if (k == 0) {
                     if (!Reserve_Spares(line, 1)) return;
                     x->nXStart = xi;
@@ -586,6 +649,8 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
                     Put_Before(line, x, n, ns, os);
                     n->nXStart = oe;
                 }
+                break;
+            }
             }
         }
         // Go on with the live span that followed x, or append what is left of N.
@@ -596,6 +661,33 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
         x = next;
         remaining--;
     }
+}
+
+} // namespace
+
+void SBuffer_Add_Span(Span* n, Span_Line* line) {
+    if (line->nUsed == 0) {
+        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
+        return;
+    }
+    Span* x = line->pFirst;
+    int remaining = line->nUsed - 1; // live spans right of x that were there before the call
+    // The spans wholly left of N, in a tight loop.
+    while (n->nXStart >= x->nXEnd && remaining > 0) {
+        x = x->pNext;
+        remaining--;
+    }
+    // N in the gap before x, or right of the last live span: one node and no depth test,
+    // taken as the general walk would take it.
+    if (n->nXEnd <= x->nXStart) {
+        if (Reserve_Spares(line, 1)) Put_Before(line, x, n, n->nXStart, n->nXEnd);
+        return;
+    }
+    if (remaining == 0 && n->nXStart >= x->nXEnd) {
+        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, x, n);
+        return;
+    }
+    Add_From(n, line, x, remaining);
 }
 
 int SBuffer_Is_Visible(Span* t, Span_Line* line) {

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 Scan_Edge_Chain LeftEdges, RightEdges;
 
 namespace {
@@ -39,26 +43,31 @@ constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep
                                         &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
                                         &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
 
-// Running values of one edge during the row walk.
+enum { kInvZ, kU, kV, kR, kG, kB };
+
+// Running values of one edge during the row walk. The values sit in the order of the
+// span's fields at x = 0, padded to two vectors of four.
 struct Edge_Walk {
     uint32_t x; // 16.16, stepped modulo 2^32
     uint32_t dx;
     int count;
-    float v[6], step[6]; // r/z, g/z, b/z, 1/z, u/z, v/z
+    alignas(16) float v[8];    // 1/z, u/z, v/z, r/z, g/z, b/z, 0, 0
+    alignas(16) float step[8]; // their steps, 0, 0
 
     void Load(const Scan_Edge* e) {
         x = uint32_t(e->nX16);
         dx = uint32_t(e->nDX16);
         count = e->nCount;
-        for (int i = 0; i < 6; i++) v[i] = e->*kValue[i], step[i] = e->*kStep[i];
+        const float values[8] = {e->fInvZ, e->fUZ, e->fVZ, e->fRZ, e->fGZ, e->fBZ, 0, 0};
+        const float steps[8] = {e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep,
+                                e->fGZStep,   e->fBZStep, 0,          0};
+        for (int i = 0; i < 8; i++) v[i] = values[i], step[i] = steps[i];
     }
     int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
-        for (int i = 0; i < 6; i++) v[i] += step[i];
+        for (int i = 0; i < 8; i++) v[i] += step[i];
     }
 };
-
-enum { kR, kG, kB, kInvZ, kU, kV };
 
 void Emit(Span* span, int y) {
     if (sink)
@@ -254,8 +263,26 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     Span span{};
     span.nMipLevel = level;
     span.pMaterial = material;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_setr_ps(1, wl, hl, 1);
+#endif
     Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-        float width = float(xr > xl ? xr - xl : 1);
+        const float width = float(xr > xl ? xr - xl : 1);
+#if defined(__SSE2__)
+        // The same operations as below, lane by lane: 1/z, u/z, v/z, r/z in one vector,
+        // g/z, b/z in the other.
+        const __m128 w = _mm_set1_ps(width), x = _mm_set1_ps(float(xl));
+        const __m128 l1 = _mm_mul_ps(_mm_load_ps(l.v), scale);
+        const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_load_ps(r.v), scale), l1), w);
+        const __m128 l2 = _mm_load_ps(l.v + 4);
+        const __m128 g2 = _mm_div_ps(_mm_sub_ps(_mm_load_ps(r.v + 4), l2), w);
+        _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
+        _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(l2, _mm_mul_ps(x, g2)));
+        // The gradients' fields run u, v, r, g, b, 1/z.
+        _mm_storeu_ps(&span.fUZDx, _mm_shuffle_ps(g1, g1, _MM_SHUFFLE(0, 3, 2, 1)));
+        _mm_storel_pi((__m64*)&span.fGZDx, g2);
+        _mm_store_ss(&span.fInvZDx, g1);
+#else
         float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
         float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
         float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
@@ -274,6 +301,7 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
         span.fRZ0 = l.v[kR] - float(xl) * gr;
         span.fGZ0 = l.v[kG] - float(xl) * gg;
         span.fBZ0 = l.v[kB] - float(xl) * gb;
+#endif
         span.nXStart = xl;
         span.nXEnd = xe;
         Emit(&span, y);

@@ -74,7 +74,9 @@ void Frame(HWND hWnd) {
         return;
     }
     if (!DD_Lock(&lpFrame)) return;
-    memset(lpFrame, 0, (size_t)nWindowWidth * (size_t)nWindowHeight * sizeof(uint32_t));
+    // The in-game frame zeroes what its spans leave uncovered as it draws them.
+    if (state != STATE_GAME)
+        memset(lpFrame, 0, (size_t)nWindowWidth * (size_t)nWindowHeight * sizeof(uint32_t));
     switch (state) {
     case STATE_INTRO:
         Intro_Frame(lpFrame);

@@ -121,7 +121,7 @@ constexpr int kRounds = 5;
 
 // Level x size x detail: every 4th cell of the level's route. At every position, in
 // every round, each of the modes is drawn once, their order turning by one from one
-// position to the next: the whole frame as play draws it (cleared first), the world
+// position to the next: the whole frame as play draws it (on the uncleared frame), the world
 // alone, the z-buffer reference, the floor (the position's final spans through the
 // span drawer) and the fetch yardstick over the same spans. The ratios are of the sums
 // of the per-position medians; the ns per pixel are over the pixels of the final spans.
@@ -177,7 +177,6 @@ void BM_Game_Frame(benchmark::State& state) {
                     const double t0 = Thread_Seconds();
                     switch (mode) {
                     case kFrame:
-                        std::fill(frame.begin(), frame.end(), 0);
                         Game_Draw_Frame(frame.data());
                         break;
                     case kWorld:

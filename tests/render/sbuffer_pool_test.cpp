@@ -231,6 +231,36 @@ TEST_F(Pool_Test, FlushDrawsEveryLiveSpanLeftToRight) {
     EXPECT_EQ(pSBuffer[1].nUsed, 1);
 }
 
+// Play hands the flush an uncleared frame: zeroing what no span covers on the way must
+// give the bytes of a cleared frame flushed, whatever the rows hold.
+TEST_F(Pool_Test, ZeroingTheGapsGivesTheBytesOfAClearedFrame) {
+    constexpr int W = 32, H = 7;
+    ASSERT_EQ(Raster_Init(W, H, 0), 1);
+    Test_Texture tex(4, 4, 1, 16);
+    tex.Fill(0xFFFFFF);
+    struct Piece {
+        int y, xs, xe, light;
+    };
+    const Piece pieces[] = {{1, 2, 6, 255},  {1, 10, 12, 128}, // gaps before, between, after
+                            {2, -5, 3, 200}, {2, 28, 40, 90},  // past both edges
+                            {3, 0, 32, 255},                   // the whole row
+                            {4, 31, 32, 60}, {5, 0, 1, 70},
+                            {5, 16, 17, 80}}; // single pixels; row 0 empty
+    for (const Piece& p : pieces) {
+        Span s = Flat_Span(&tex.material, p.xs, p.xe, 0, 1, 0, 0, p.light);
+        SBuffer_Add_Span(&s, &pSBuffer[p.y]);
+    }
+    // Row 6 holds an overlap (as a failed growth can leave), reported and drawn whole.
+    Span a = Flat_Span(&tex.material, 4, 12, 0, 1, 0, 0, 255);
+    Span b = Flat_Span(&tex.material, 8, 20, 0, 1, 0, 0, 128);
+    SBuffer_Insert_After(&pSBuffer[6], SBuffer_Append_Span(&pSBuffer[6], &a), &b);
+    std::vector<uint32_t> cleared(W * H, 0), dirty(W * H, 0xDEADBEEF);
+    const int drawn = SBuffer_Flush(cleared.data());
+    EXPECT_EQ(SBuffer_Flush_Zero_Gaps(dirty.data()), drawn);
+    EXPECT_EQ(dirty, cleared);
+    EXPECT_NE(cleared, std::vector<uint32_t>(W * H, 0));
+}
+
 // With the pool short of nodes an insertion either places all its pieces or none: the
 // new span is dropped whole and the row keeps its spans as they were.
 TEST_F(Pool_Test, AShortageDropsTheNewSpanWhole) {

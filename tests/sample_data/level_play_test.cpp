@@ -9,6 +9,7 @@
 #include "game/levels.h"
 #include "images/model_textures.h"
 #include "particles/particles.h"
+#include "render/sbuffer.h"
 #include "tests/support/level_route.h"
 #include "tests/support/test_dir.h"
 #include "world/level_build.h"
@@ -82,7 +83,9 @@ TEST(Sample_Levels, TheFirstViewDrawsTheLastColumnOnEveryCoveredRow) {
         ASSERT_EQ(Game_Init(w, h, nullptr), 1);
         ASSERT_EQ(Level_Load(LevelNames[0]), 1);
         std::vector<uint32_t> frame(size_t(w) * size_t(h), kUntouched);
-        Game_Draw_Frame(frame.data());
+        SBuffer_Clear();
+        World_Draw();
+        SBuffer_Flush(frame.data());
         int covered = 0;
         for (int y = 0; y < h; y++) {
             const uint32_t* row = &frame[size_t(y) * size_t(w)];

@@ -126,9 +126,10 @@ TEST_F(Proc_Test, KeyUpOnlyInPlay) {
 }
 
 TEST_F(Proc_Test, TimerDrawsTheStateOnAClearedFrameAndPresents) {
-    // Every drawing handler must find the frame black.
+    // Every drawing handler must find the frame black, but the in-game frame: it zeroes
+    // what its spans leave uncovered itself, so play is handed the frame as it was.
     Double_Hook = [](const std::string& call) {
-        if (call.find(" frame") == std::string::npos && call != "Player_Move") return;
+        if (call.find(" frame") == std::string::npos || call == "Game_Draw_Frame frame") return;
         for (int i = 0; i < W * H; i++)
             if (lpFrame[i]) {
                 ADD_FAILURE() << call << " got a frame that was not cleared";
@@ -154,7 +155,7 @@ TEST_F(Proc_Test, TimerDrawsTheStateOnAClearedFrameAndPresents) {
         int presents = Platform_Present_Count();
         EXPECT_EQ(Send(c.state, WM_TIMER), c.calls) << c.state;
         EXPECT_EQ(Platform_Present_Count(), presents + 1) << c.state;
-        EXPECT_TRUE(Last_Frame_Black()) << c.state;
+        EXPECT_EQ(Last_Frame_Black(), c.state != STATE_GAME) << c.state;
     }
     Double_Hook = nullptr;
 }
