@@ -345,8 +345,8 @@ struct Loop_Bilinear_RGB {
         uint32_t u = a[0], v = a[1], r = a[2], g = a[3], b = a[4];
         const uint32_t du = d[0], dv = d[1], dr = d[2], dg = d[3], db = d[4];
         do {
-            const uint32_t c = Bilinear(s, Texel_Index(s, u, v), u, v);
-            *p++ = Light_RGB(c, Light_Level<Any>(r), Light_Level<Any>(g), Light_Level<Any>(b));
+            *p++ = Light_RGB(Bilinear(s, Texel_Index(s, u, v), u, v), Light_Level<Any>(r),
+                             Light_Level<Any>(g), Light_Level<Any>(b));
             u += du, v += dv, r += dr, g += dg, b += db;
         } while (p < end);
     }
@@ -380,8 +380,8 @@ struct Loop_Point_Bump {
         uint32_t u = a[0], v = a[1], s = a[2], t = a[3], l = a[4];
         const uint32_t du = d[0], dv = d[1], ds = d[2], dt = d[3], dl = d[4];
         do {
-            const int i = (int)((Offset_Point(st, s, t) + (uint32_t)Texel_Index(st, u, v)) &
-                                (uint32_t)st.nMaskSize);
+            const uint32_t i =
+                (Offset_Point(st, s, t) + (uint32_t)Texel_Index(st, u, v)) & (uint32_t)st.nMaskSize;
             *p++ = Light_Mono(st.pPalette[st.pTexels[i]].entry[15], Light_Level<Any>(l));
             u += du, v += dv, s += ds, t += dt, l += dl;
         } while (p < end);
