@@ -1,10 +1,12 @@
 #include "render/span_draw.h"
 
 #include <cmath>
+#include <cstddef>
 
 // x86-64 draws four pixels at a time with SSE2 (every such processor has it); other
-// targets use the plain loops, which also draw every block's last pixels.
-#if defined(__SSE2__)
+// targets use the plain loops. QV_SPAN_PLAIN builds the plain loops on x86-64 too, so
+// that the tests hold both to the same pixels.
+#if defined(__SSE2__) && !defined(QV_SPAN_PLAIN)
 #include <emmintrin.h>
 #define QV_SPAN_SSE2 1
 #else
@@ -157,6 +159,16 @@ struct Wide_Index {
     }
 };
 
+// What the wide loops read of the span, taken once per span: the loops' stores could
+// reach the module state, so reading it there would read it again at every block.
+struct Wide_Span {
+    Span_State s;
+    Wide_Index index;
+    __m128i inside; // the last index whose four bilinear texels need no wrap
+    explicit Wide_Span(const Span_State& st)
+        : s(st), index(st), inside(Splat(st.nMaskSize - st.nRowStep - 1)) {}
+};
+
 // Filter_Index and Offset_Cell of four pixels.
 inline __m128i Filter_Index4(__m128i u, __m128i v) {
     return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(u, 12), Splat(15)),
@@ -231,12 +243,58 @@ struct Lanes {
 inline __m128i Gather4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
     return _mm_setr_epi32((int)c0, (int)c1, (int)c2, (int)c3);
 }
+
+// Bilinear_At for a texel whose right and lower neighbours lie inside the level, so that
+// none of them wraps: row and below are the texel's row and the next.
+inline uint32_t Bilinear_Inside(const uint16_t* row, const uint16_t* below, const Shade_Ramp* pal,
+                                size_t i, size_t f) {
+    return pal[row[i]].entry[(uint8_t)FilterTable[0][f]] +
+           pal[row[i + 1]].entry[(uint8_t)FilterTable[1][f]] +
+           pal[below[i]].entry[(uint8_t)FilterTable[2][f]] +
+           pal[below[i + 1]].entry[(uint8_t)FilterTable[3][f]];
+}
+
+// Bilinear_At of four pixels at the texels index, weights at filter. Only texels in the
+// level's last row have neighbours that wrap; a group with none leaves the masks out.
+inline __m128i Bilinear4(const Wide_Span& c, __m128i index, __m128i filter) {
+    const Lanes i(index), f(filter);
+    const Span_State& s = c.s;
+    if (!_mm_movemask_epi8(_mm_cmpgt_epi32(index, c.inside))) {
+        const uint16_t* row = s.pTexels;
+        const uint16_t* below = row + s.nRowStep;
+        const Shade_Ramp* pal = s.pPalette;
+        return Gather4(Bilinear_Inside(row, below, pal, i[0], f[0]),
+                       Bilinear_Inside(row, below, pal, i[1], f[1]),
+                       Bilinear_Inside(row, below, pal, i[2], f[2]),
+                       Bilinear_Inside(row, below, pal, i[3], f[3]));
+    }
+    return Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
+                   Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
+}
 #endif
 
-// The loops. Values and steps come as arrays in the order of their driver: RGB u, v, r,
-// g, b; bump u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel; Wide (SSE2)
-// draws groups of four pixels, the same values at every pixel, computing the addresses
-// and the lighting of four pixels at once and reading the tables pixel by pixel.
+#if QV_SPAN_SSE2
+// Each value of a group of four pixels, and its change from one group to the next.
+template <int N> struct Ramps {
+    __m128i at[N];
+    __m128i step[N];
+};
+
+template <int N> inline void Ramps_Of(const uint32_t* a, const uint32_t* d, Ramps<N>& r) {
+    for (int i = 0; i < N; i++) r.at[i] = Ramp4(a[i], d[i]), r.step[i] = Step4(d[i]);
+}
+
+inline __m128i Add(__m128i a, __m128i b) {
+    return _mm_add_epi32(a, b);
+}
+#endif
+
+// The loops. Values and steps come in the order of their driver: RGB u, v, r, g, b; bump
+// u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel from arrays; Wide
+// (SSE2) draws groups of four pixels, the same values at every pixel, computing the
+// addresses and the lighting of four pixels at once and reading the tables pixel by
+// pixel; it leaves the ramps at the group after its last. Flat: the light level is the
+// same at every pixel drawn, so the lights are not stepped.
 struct Loop_Point_RGB {
     static constexpr int N = 5;
     static constexpr int LIGHT0 = 2;
@@ -253,14 +311,13 @@ struct Loop_Point_RGB {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any>
-    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
-        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), r = Ramp4(a[2], d[2]),
-                g = Ramp4(a[3], d[3]), b = Ramp4(a[4], d[4]);
-        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dr = Step4(d[2]), dg = Step4(d[3]),
-                      db = Step4(d[4]);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& s = c.s;
+        const Wide_Index& index = c.index;
+        __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
+        const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
+                      db = w.step[4];
         const Shade_Ramp* pal = s.pPalette;
         const uint16_t* tex = s.pTexels;
         do {
@@ -270,9 +327,10 @@ struct Loop_Point_RGB {
             Store4(p,
                    Light_RGB4(c, Light_Level4<Any>(r), Light_Level4<Any>(g), Light_Level4<Any>(b)));
             p += 4;
-            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), r = _mm_add_epi32(r, dr),
-            g = _mm_add_epi32(g, dg), b = _mm_add_epi32(b, db);
+            u = Add(u, du), v = Add(v, dv);
+            if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
         } while (--groups);
+        w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
     }
 #endif
 };
@@ -293,24 +351,21 @@ struct Loop_Bilinear_RGB {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any>
-    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
-        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), r = Ramp4(a[2], d[2]),
-                g = Ramp4(a[3], d[3]), b = Ramp4(a[4], d[4]);
-        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dr = Step4(d[2]), dg = Step4(d[3]),
-                      db = Step4(d[4]);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Wide_Index& index = c.index;
+        __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
+        const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
+                      db = w.step[4];
         do {
-            const Lanes i(index(u, v)), f(Filter_Index4(u, v));
-            const __m128i c = Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
-                                      Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
-            Store4(p,
-                   Light_RGB4(c, Light_Level4<Any>(r), Light_Level4<Any>(g), Light_Level4<Any>(b)));
+            const __m128i colour = Bilinear4(c, index(u, v), Filter_Index4(u, v));
+            Store4(p, Light_RGB4(colour, Light_Level4<Any>(r), Light_Level4<Any>(g),
+                                 Light_Level4<Any>(b)));
             p += 4;
-            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), r = _mm_add_epi32(r, dr),
-            g = _mm_add_epi32(g, dg), b = _mm_add_epi32(b, db);
+            u = Add(u, du), v = Add(v, dv);
+            if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
         } while (--groups);
+        w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
     }
 #endif
 };
@@ -332,14 +387,13 @@ struct Loop_Point_Bump {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any>
-    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
-        const Span_State st = State;
-        const Wide_Index index(st);
-        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), s = Ramp4(a[2], d[2]),
-                t = Ramp4(a[3], d[3]), l = Ramp4(a[4], d[4]);
-        const __m128i du = Step4(d[0]), dv = Step4(d[1]), ds = Step4(d[2]), dt = Step4(d[3]),
-                      dl = Step4(d[4]);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& st = c.s;
+        const Wide_Index& index = c.index;
+        __m128i u = w.at[0], v = w.at[1], s = w.at[2], t = w.at[3], l = w.at[4];
+        const __m128i du = w.step[0], dv = w.step[1], ds = w.step[2], dt = w.step[3],
+                      dl = w.step[4];
         const Shade_Ramp* pal = st.pPalette;
         const uint16_t* tex = st.pTexels;
         const int* map = st.pOffsetMap;
@@ -354,9 +408,10 @@ struct Loop_Point_Bump {
             const __m128i level = Light_Level4<Any>(l);
             Store4(p, Light_RGB4(c, level, level, level));
             p += 4;
-            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), s = _mm_add_epi32(s, ds),
-            t = _mm_add_epi32(t, dt), l = _mm_add_epi32(l, dl);
+            u = Add(u, du), v = Add(v, dv), s = Add(s, ds), t = Add(t, dt);
+            if (!Flat) l = Add(l, dl);
         } while (--groups);
+        w.at[0] = u, w.at[1] = v, w.at[2] = s, w.at[3] = t, w.at[4] = l;
     }
 #endif
 };
@@ -378,30 +433,30 @@ struct Loop_Bilinear_Bump {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any>
-    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
-        const Span_State st = State;
-        const Wide_Index index(st);
-        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), s = Ramp4(a[2], d[2]),
-                t = Ramp4(a[3], d[3]), l = Ramp4(a[4], d[4]);
-        const __m128i du = Step4(d[0]), dv = Step4(d[1]), ds = Step4(d[2]), dt = Step4(d[3]),
-                      dl = Step4(d[4]);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& st = c.s;
+        const Wide_Index& index = c.index;
+        __m128i u = w.at[0], v = w.at[1], s = w.at[2], t = w.at[3], l = w.at[4];
+        const __m128i du = w.step[0], dv = w.step[1], ds = w.step[2], dt = w.step[3],
+                      dl = w.step[4];
         const uint32_t m = (uint32_t)st.nMaskSize;
         do {
-            const Lanes f(Filter_Index4(u, v)), cell(Offset_Cell4(s, t)), fst(Filter_Index4(s, t));
+            const __m128i f = Filter_Index4(u, v);
+            const Lanes cell(Offset_Cell4(s, t)), fst(Filter_Index4(s, t));
             const int* map = st.pOffsetMap;
             const __m128i offset = Offset_Bilinear4(
                 Offset_Weighted(map, cell[0], fst[0]), Offset_Weighted(map, cell[1], fst[1]),
                 Offset_Weighted(map, cell[2], fst[2]), Offset_Weighted(map, cell[3], fst[3]));
-            const Lanes texel(_mm_and_si128(_mm_add_epi32(offset, index(u, v)), Splat((int)m)));
-            uint32_t c[4];
-            for (int k = 0; k < 4; k++) c[k] = Bilinear_At(st, texel[k], f[k]);
+            const __m128i colour =
+                Bilinear4(c, _mm_and_si128(_mm_add_epi32(offset, index(u, v)), Splat((int)m)), f);
             const __m128i level = Light_Level4<Any>(l);
-            Store4(p, Light_RGB4(Gather4(c[0], c[1], c[2], c[3]), level, level, level));
+            Store4(p, Light_RGB4(colour, level, level, level));
             p += 4;
-            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), s = _mm_add_epi32(s, ds),
-            t = _mm_add_epi32(t, dt), l = _mm_add_epi32(l, dl);
+            u = Add(u, du), v = Add(v, dv), s = Add(s, ds), t = Add(t, dt);
+            if (!Flat) l = Add(l, dl);
         } while (--groups);
+        w.at[0] = u, w.at[1] = v, w.at[2] = s, w.at[3] = t, w.at[4] = l;
     }
 #endif
 };
@@ -420,12 +475,12 @@ struct Loop_Point_Mono {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any>
-    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
-        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), l = Ramp4(a[2], d[2]);
-        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dl = Step4(d[2]);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Span_State& s = c.s;
+        const Wide_Index& index = c.index;
+        __m128i u = w.at[0], v = w.at[1], l = w.at[2];
+        const __m128i du = w.step[0], dv = w.step[1], dl = w.step[2];
         const Shade_Ramp* pal = s.pPalette;
         const uint16_t* tex = s.pTexels;
         do {
@@ -435,8 +490,10 @@ struct Loop_Point_Mono {
             const __m128i level = Light_Level4<Any>(l);
             Store4(p, Light_RGB4(c, level, level, level));
             p += 4;
-            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), l = _mm_add_epi32(l, dl);
+            u = Add(u, du), v = Add(v, dv);
+            if (!Flat) l = Add(l, dl);
         } while (--groups);
+        w.at[0] = u, w.at[1] = v, w.at[2] = l;
     }
 #endif
 };
@@ -454,21 +511,20 @@ struct Loop_Bilinear_Mono {
         } while (p < end);
     }
 #if QV_SPAN_SSE2
-    template <bool Any>
-    static void Wide(const uint32_t* a, const uint32_t* d, uint32_t* p, int groups) {
-        const Span_State s = State;
-        const Wide_Index index(s);
-        __m128i u = Ramp4(a[0], d[0]), v = Ramp4(a[1], d[1]), l = Ramp4(a[2], d[2]);
-        const __m128i du = Step4(d[0]), dv = Step4(d[1]), dl = Step4(d[2]);
+    template <bool Any, bool Flat>
+    static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
+        const Wide_Index& index = c.index;
+        __m128i u = w.at[0], v = w.at[1], l = w.at[2];
+        const __m128i du = w.step[0], dv = w.step[1], dl = w.step[2];
         do {
-            const Lanes i(index(u, v)), f(Filter_Index4(u, v));
-            const __m128i c = Gather4(Bilinear_At(s, i[0], f[0]), Bilinear_At(s, i[1], f[1]),
-                                      Bilinear_At(s, i[2], f[2]), Bilinear_At(s, i[3], f[3]));
+            const __m128i colour = Bilinear4(c, index(u, v), Filter_Index4(u, v));
             const __m128i level = Light_Level4<Any>(l);
-            Store4(p, Light_RGB4(c, level, level, level));
+            Store4(p, Light_RGB4(colour, level, level, level));
             p += 4;
-            u = _mm_add_epi32(u, du), v = _mm_add_epi32(v, dv), l = _mm_add_epi32(l, dl);
+            u = Add(u, du), v = Add(v, dv);
+            if (!Flat) l = Add(l, dl);
         } while (--groups);
+        w.at[0] = u, w.at[1] = v, w.at[2] = l;
     }
 #endif
 };
@@ -479,7 +535,10 @@ inline void Run(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end
 #if QV_SPAN_SSE2
     const int groups = (int)((end - p) >> 2);
     if (groups > 0) {
-        Loop::template Wide<Any>(a, d, p, groups);
+        const Wide_Span c(State);
+        Ramps<Loop::N> w;
+        Ramps_Of(a, d, w);
+        Loop::template Wide<Any, false>(c, w, p, groups);
         p += 4 * groups;
         if (p == end) return;
         uint32_t rest[Loop::N];
@@ -503,7 +562,7 @@ template <class Loop> inline void Divide(float k, const float* az, int64_t* out)
 // it, and at the span's end; linear integer steps in between. az are the values over z
 // at the first pixel, daz their changes per pixel, count at least 1.
 template <class Loop>
-void Drive(float iz, float diz, const float* az0, const float* daz, int count, uint32_t* p) {
+void Drive_Plain(float iz, float diz, const float* az0, const float* daz, int count, uint32_t* p) {
     constexpr int N = Loop::N;
     float az[N], daz16[N];
     for (int i = 0; i < N; i++) az[i] = az0[i], daz16[i] = daz[i] * 16.0f;
@@ -537,6 +596,189 @@ void Drive(float iz, float diz, const float* az0, const float* daz, int count, u
     Run<Loop, false>(a, d, p, p + n);
 }
 
+#if QV_SPAN_SSE2
+// The same driver with the five values of a divide point side by side: lanes 0 to 3 of
+// the first vector and lane 0 of the second. Where every value that is not a light lies
+// within +-2^30, the 32-bit truncation is the 64-bit one and the difference of two
+// values is exact in 32 bits; past that, the plain driver takes the span over from the
+// block it has reached, and draws the same.
+template <class Loop> struct Wide_Driver {
+    static_assert(Loop::N == 5, "the wide driver steps five values");
+
+    // Lanes of the first vector that hold lights.
+    static __m128 Light_Lanes() {
+        const auto on = [](int i) { return i >= Loop::LIGHT0 && i < Loop::LIGHT0 + Loop::LIGHTS; };
+        return _mm_castsi128_ps(_mm_setr_epi32(-(int)on(0), -(int)on(1), -(int)on(2), -(int)on(3)));
+    }
+
+    static bool Fix(float k, __m128 a0, __m128 a1, __m128i* f0, __m128i* f1) {
+        const __m128 kk = _mm_set1_ps(k);
+        const __m128 v0 = _mm_mul_ps(kk, a0), v1 = _mm_mul_ps(kk, a1);
+        const __m128 light = Light_Lanes();
+        const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(16777215.0f);
+        // A light that is NaN or not above 0 reads 0 (max returns its second operand then).
+        const __m128 l0 = _mm_min_ps(_mm_max_ps(v0, zero), top);
+        const __m128 abs = _mm_and_ps(v0, _mm_castsi128_ps(Splat(0x7FFFFFFF)));
+        const __m128 inside = _mm_or_ps(_mm_cmplt_ps(abs, _mm_set1_ps(1073741824.0f)), light);
+        if (_mm_movemask_ps(inside) != 15) return false;
+        *f0 = _mm_cvttps_epi32(_mm_or_ps(_mm_and_ps(light, l0), _mm_andnot_ps(light, v0)));
+        *f1 = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v1, zero), top));
+        return true;
+    }
+
+    static void Fallback(float iz, float diz, __m128 a0, __m128 a1, const float* daz, int n,
+                         uint32_t* p) {
+        float az[8];
+        _mm_storeu_ps(az, a0);
+        _mm_storeu_ps(az + 4, a1);
+        Drive_Plain<Loop>(iz, diz, az, daz, n, p);
+    }
+
+    // Draws count pixels (1 to 16) from the values s and the steps d: the ramps are the
+    // four pixels' values, transposed. Flat: every light keeps the level it has at s, so
+    // its ramp is that value at every pixel. The last pixels of a count that is not a
+    // multiple of four are drawn as a whole group into a scratch row.
+    template <bool Flat>
+    static void Block(const Wide_Span& c, __m128i s0, __m128i s1, __m128i d0, __m128i d1, int count,
+                      uint32_t* p) {
+        Ramps<5> w;
+        const __m128i p1 = Add(s0, d0), p2 = Add(p1, d0), p3 = Add(p2, d0);
+        const __m128i t0 = _mm_unpacklo_epi32(s0, p1), t1 = _mm_unpacklo_epi32(p2, p3);
+        const __m128i e0 = _mm_slli_epi32(d0, 2);
+        w.at[0] = _mm_unpacklo_epi64(t0, t1), w.at[1] = _mm_unpackhi_epi64(t0, t1);
+        w.step[0] = _mm_shuffle_epi32(e0, 0x00), w.step[1] = _mm_shuffle_epi32(e0, 0x55);
+        if (Flat && Loop::LIGHT0 == 2) {
+            w.at[2] = _mm_shuffle_epi32(s0, 0xAA), w.at[3] = _mm_shuffle_epi32(s0, 0xFF);
+            w.step[2] = w.step[3] = _mm_setzero_si128();
+        } else {
+            const __m128i t2 = _mm_unpackhi_epi32(s0, p1), t3 = _mm_unpackhi_epi32(p2, p3);
+            w.at[2] = _mm_unpacklo_epi64(t2, t3), w.at[3] = _mm_unpackhi_epi64(t2, t3);
+            w.step[2] = _mm_shuffle_epi32(e0, 0xAA), w.step[3] = _mm_shuffle_epi32(e0, 0xFF);
+        }
+        if (Flat) {
+            w.at[4] = _mm_shuffle_epi32(s1, 0x00);
+            w.step[4] = _mm_setzero_si128();
+        } else {
+            const __m128i q1 = Add(s1, d1), q2 = Add(q1, d1), q3 = Add(q2, d1);
+            w.at[4] = _mm_unpacklo_epi64(_mm_unpacklo_epi32(s1, q1), _mm_unpacklo_epi32(q2, q3));
+            w.step[4] = _mm_shuffle_epi32(_mm_slli_epi32(d1, 2), 0x00);
+        }
+        const int groups = count >> 2;
+        if (groups) Loop::template Wide<false, Flat>(c, w, p, groups);
+        if (const int rest = count & 3) {
+            alignas(16) uint32_t last[4];
+            Loop::template Wide<false, Flat>(c, w, last, 1);
+            p += 4 * groups;
+            for (int i = 0; i < rest; i++) p[i] = last[i];
+        }
+    }
+
+    static void Block(const Wide_Span& c, __m128i s0, __m128i s1, __m128i e0, __m128i e1,
+                      __m128i d0, __m128i d1, int count, uint32_t* p) {
+        if (Same_Levels(s0, s1, e0, e1))
+            Block<true>(c, s0, s1, d0, d1, count, p);
+        else
+            Block<false>(c, s0, s1, d0, d1, count, p);
+    }
+
+    // Whether every light has the same level (bits 16 to 23) at both ends of a block: the
+    // pixels in between step from one end toward the other without passing it, so then
+    // they all have that level.
+    static bool Same_Levels(__m128i s0, __m128i s1, __m128i e0, __m128i e1) {
+        const auto level = [](int i) {
+            return i >= Loop::LIGHT0 && i < Loop::LIGHT0 + Loop::LIGHTS ? (int)0xFFFF0000u : 0;
+        };
+        const __m128i m0 = _mm_setr_epi32(level(0), level(1), level(2), level(3));
+        const __m128i m1 = _mm_setr_epi32(level(4), 0, 0, 0);
+        const __m128i x = _mm_or_si128(_mm_and_si128(_mm_xor_si128(s0, e0), m0),
+                                       _mm_and_si128(_mm_xor_si128(s1, e1), m1));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(x, _mm_setzero_si128())) == 0xFFFF;
+    }
+
+    // Exact steps of the block: (end - start) / 16 rounded toward zero.
+    static __m128i Step16(__m128i e, __m128i s) {
+        const __m128i x = _mm_sub_epi32(e, s);
+        return _mm_srai_epi32(Add(x, _mm_srli_epi32(_mm_srai_epi32(x, 31), 28)), 4);
+    }
+
+    // (end - start) / n for n = 1 to 15, rounded toward zero: in double precision the
+    // quotient of a 32-bit value by n is close enough to the exact one never to cross an
+    // integer.
+    static __m128i Step_N(__m128i e, __m128i s, __m128d n) {
+        const __m128i x = _mm_sub_epi32(e, s);
+        const __m128i lo = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(x), n));
+        const __m128i hi =
+            _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), n));
+        return _mm_unpacklo_epi64(lo, hi);
+    }
+
+    // Divide points are worked out for a run of blocks before any of them is drawn, so
+    // that the divides overlap one another and the drawing.
+    static constexpr int kRun = 48;
+
+    static void Draw(float iz, float diz, const float* az0, const float* daz, int count,
+                     uint32_t* p) {
+        const __m128 d0 = _mm_loadu_ps(daz), d1 = _mm_set_ss(daz[4]);
+        const __m128 sixteen = _mm_set1_ps(16.0f);
+        const __m128 d0_16 = _mm_mul_ps(d0, sixteen), d1_16 = _mm_mul_ps(d1, sixteen);
+        const float diz16 = diz * 16.0f;
+        __m128 a0 = _mm_loadu_ps(az0), a1 = _mm_set_ss(az0[4]);
+        // Lanes 0 to 3 and lane 0 of the values at each divide point of the run.
+        __m128i at[kRun + 2][2];
+        if (!Fix(65536.0f / iz, a0, a1, &at[0][0], &at[0][1])) {
+            Drive_Plain<Loop>(iz, diz, az0, daz, count, p);
+            return;
+        }
+        const Wide_Span c(State);
+        int n = count;
+        for (;;) {
+            const int blocks = n >> 4 < kRun ? n >> 4 : kRun;
+            int j = 0;
+            for (; j < blocks; j++) {
+                const float iz16 = iz + diz16;
+                const __m128 b0 = _mm_add_ps(a0, d0_16), b1 = _mm_add_ps(a1, d1_16);
+                if (!Fix(65536.0f / iz16, b0, b1, &at[j + 1][0], &at[j + 1][1])) break;
+                iz = iz16, a0 = b0, a1 = b1;
+            }
+            const int rest = n - 16 * j;
+            bool end = false; // the span's end is at[j + 1]
+            if (j == blocks && rest > 0 && rest < 16) {
+                const float fn = (float)rest;
+                const __m128 vn = _mm_set1_ps(fn);
+                end = Fix(65536.0f / (iz + fn * diz), _mm_add_ps(a0, _mm_mul_ps(vn, d0)),
+                          _mm_add_ps(a1, _mm_mul_ps(vn, d1)), &at[j + 1][0], &at[j + 1][1]);
+            }
+            for (int k = 0; k < j; k++, p += 16) {
+                const __m128i *s = at[k], *e = at[k + 1];
+                Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
+            }
+            n = rest;
+            if (n == 0) return;
+            if (j < blocks || (n < 16 && !end)) {
+                Fallback(iz, diz, a0, a1, daz, n, p);
+                return;
+            }
+            if (n < 16) {
+                const __m128d dn = _mm_set1_pd((double)n);
+                const __m128i *s = at[j], *e = at[j + 1];
+                Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), n,
+                      p);
+                return;
+            }
+            at[0][0] = at[j][0], at[0][1] = at[j][1];
+        }
+    }
+};
+#endif
+
+template <class Loop>
+inline void Drive(float iz, float diz, const float* az, const float* daz, int count, uint32_t* p) {
+#if QV_SPAN_SSE2
+    Wide_Driver<Loop>::Draw(iz, diz, az, daz, count, p);
+#else
+    Drive_Plain<Loop>(iz, diz, az, daz, count, p);
+#endif
+}
 } // namespace
 
 void Span_Build_Filter_Table() {

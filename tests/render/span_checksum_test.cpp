@@ -13,6 +13,13 @@
 
 namespace {
 
+// The same checksums hold for the drawer built with its plain loops only.
+#ifdef QV_SPAN_PLAIN
+#define SPAN_CHECKSUMS Span_Checksums_Plain
+#else
+#define SPAN_CHECKSUMS Span_Checksums
+#endif
+
 constexpr int W = 640;
 constexpr int GUARD = 24;
 constexpr uint32_t GUARD_PIXEL = 0xDEADBEEF;
@@ -157,7 +164,7 @@ uint64_t Group_Sum(int tex, int type, int filter, int level) {
     return h;
 }
 
-TEST(Span_Checksums, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
+TEST(SPAN_CHECKSUMS, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     int failures = 0;
     for (const Group& g : kGroups) {
         const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level);
@@ -172,14 +179,14 @@ TEST(Span_Checksums, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     EXPECT_EQ(failures, 0);
 }
 
-TEST(Span_Checksums, FilterModeTwoDrawsLikeOne) {
+TEST(SPAN_CHECKSUMS, FilterModeTwoDrawsLikeOne) {
     for (int tex = 0; tex < 3; tex++)
         for (int type : {0, 3}) EXPECT_EQ(Group_Sum(tex, type, 2, 0), Group_Sum(tex, type, 1, 0));
 }
 
 // The loops offered to other callers take any light value: lights that wrap, steps of
 // either sign, after a span has set the drawer up.
-TEST(Span_Checksums, LoopsCalledDirectlyDrawTheRecordedPixels) {
+TEST(SPAN_CHECKSUMS, LoopsCalledDirectlyDrawTheRecordedPixels) {
     Test_Texture t(64, 32, 1, 256);
     int* map = t.Offset_Map(0);
     Lcg m{5};
