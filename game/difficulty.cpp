@@ -36,12 +36,8 @@ constexpr float kLightReach = 3000;
 constexpr float kGreyBase = 80;
 constexpr float kSkyGrey = 140;
 
-int Now() {
-    return int(Clock_Ms());
-}
-
-int64_t Since_Change() {
-    return int64_t(Now()) - nDifficultyTime;
+int Since_Change() {
+    return Clock_Since(Clock_Now(), nDifficultyTime);
 }
 
 void Loading_Frame() {
@@ -155,7 +151,7 @@ int Difficulty_Init() {
         return 0;
     }
     nDifficulty = nPrevDifficulty = DIFFICULTY_MEDIUM;
-    nDifficultyTime = Now() - 5000;
+    nDifficultyTime = (int)((uint32_t)Clock_Now() - 5000u); // wraps as the clock does
     for (int l = 0; l < scene->nLights; l++) {
         Model_Light* light = &scene->pLights[l];
         light->nParticle = Light_Emitter(light->szName);
@@ -205,13 +201,13 @@ void Difficulty_Draw(uint32_t* frame) {
 
 void Difficulty_Next() {
     if (Since_Change() < kFlightMs) return;
-    nDifficultyTime = Now();
+    nDifficultyTime = Clock_Now();
     nDifficulty = (nDifficulty + 1) % 3;
 }
 
 void Difficulty_Prev() {
     if (Since_Change() < kFlightMs) return;
-    nDifficultyTime = Now();
+    nDifficultyTime = Clock_Now();
     nDifficulty = nDifficulty - 1;
     if (nDifficulty == -1) nDifficulty = 2;
 }
@@ -226,6 +222,7 @@ void Difficulty_Confirm() {
     Difficulty_Free();
     // Play needs a loaded level: without one the menus stay.
     const char* first = Levels_Get_Next(nullptr);
+    if (!first) Log_Report("No level to play: \"Levels.ini\" names none");
     if (!first || !Level_Load(first)) {
         GameState = STATE_MENU;
         return;

@@ -15,6 +15,7 @@
 #include "world/maze.h"
 #include "world/object.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -51,8 +52,10 @@ template <typename Visit> void Visible_Lights(Visit visit) {
 }
 
 void Fade(uint32_t* frame) {
-    if ((int)Clock_Ms() - nFadeStart > FADE_TIME) GameState = STATE_LEVEL_END;
-    int d = 256 + ((nFadeStart - (int)Clock_Ms()) * 256) / FADE_TIME;
+    if (Clock_Since(Clock_Now(), nFadeStart) > FADE_TIME) GameState = STATE_LEVEL_END;
+    // In 64 bits: after a pause of hours the product no longer fits an int.
+    const int64_t elapsed = Clock_Since(Clock_Now(), nFadeStart);
+    int64_t d = 256 + (-elapsed * 256) / FADE_TIME;
     d = d < 0 ? 0 : (d > 255 ? 255 : d);
     // Towards white the channels rise by the same amount; the sum stays below 255.
     uint32_t lift = nFadeMode == FADE_EXIT ? (uint32_t)(((255 - d) * 255) >> 8) : 0;

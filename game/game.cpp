@@ -32,6 +32,19 @@ namespace {
 
 const char kLog[] = "Game.log";
 
+// The step start-up is at, for the line the program prints when it stops there.
+char g_Step[96] = "";
+
+// Logs the step's line (when there is one) and makes it the step start-up is at, with the
+// one file it needs where there is one.
+void Step(const char* line, const char* name, const char* file = nullptr) {
+    if (line) Log_Write(line);
+    if (file)
+        snprintf(g_Step, sizeof g_Step, "%s \"%s\"", name, file);
+    else
+        snprintf(g_Step, sizeof g_Step, "%s", name);
+}
+
 // A side scaled by a single-precision constant, truncated.
 int Scaled(int side, float factor) {
     return (int)((double)side * (double)factor);
@@ -56,7 +69,9 @@ Image* Show_Loading_Screen() {
 // missing or cannot be scaled.
 int Load_HUD_Pair(const char* file, const char* mask_file, Image** image, Image** mask, int width,
                   int height) {
+    Step(nullptr, "Loading", file);
     if (!(*image = Image_Load(file))) return 0;
+    Step(nullptr, "Loading", mask_file);
     if (!(*mask = TGA_Load(mask_file))) return 0;
     Image_Swap_RB(*image);
     Image_Swap_RB(*mask);
@@ -89,6 +104,11 @@ void Log_Write(const char* text) {
     fclose(file);
 }
 
+void Log_Report(const char* text) {
+    Log_Write(text);
+    fprintf(stderr, "Quarrow & Vorda: %s\n", text);
+}
+
 int Game_Init(int width, int height, HWND) {
     if (!Config_Load()) Config_Set_Defaults();
     Log_Open();
@@ -103,7 +123,7 @@ int Game_Init(int width, int height, HWND) {
 
     pLoadingScreen = Show_Loading_Screen();
 
-    Log_Write("  - Loading");
+    Step("  - Loading", "Loading");
     if (!Load_HUD_Pair("BigFont.jpg", "BigFont_Mask.tga", &pBigFont, &pBigFontMask,
                        Scaled(width, 0.84375f), Scaled(height, 0.2f)))
         return 0;
@@ -112,27 +132,27 @@ int Game_Init(int width, int height, HWND) {
         return 0;
 
     Log_Write("  - Engine init");
-    Log_Write("    - Menu");
+    Step("    - Menu", "Menu", "Menu.ini");
     if (!Menu_Init("Menu.ini")) return 0;
     Log_Write("      - OK");
-    Log_Write("    - Font engine");
+    Step("    - Font engine", "Font engine", "Font.bmp");
     if (!Font_Init(width, height)) return 0;
     Log_Write("      - OK");
-    Log_Write("    - Portal renderer");
+    Step("    - Portal renderer", "Portal renderer");
     Draw_Init(width, height);
     Log_Write("      - OK");
-    Log_Write("    - Texture manager");
+    Step("    - Texture manager", "Texture manager");
     Texture_Manager_Init(width, height);
     Log_Write("      - OK");
-    Log_Write("    - Particle systems");
+    Step("    - Particle systems", "Particle systems", "Particles.ini");
     if (!Particles_Init("Particles.ini")) return 0;
     Log_Write("      - OK");
-    Log_Write("    - Rasterizer");
+    Step("    - Rasterizer", "Rasterizer");
     // Without its memory the rasteriser draws nothing; the game still runs its menus.
     Raster_Init(width, height, Settings.GFX_Level);
     Log_Write("      - OK\n      - Bit depth = 32");
 
-    Log_Write("  - Preparing intro");
+    Step("  - Preparing intro", "Preparing intro");
     if (!Intro_Init()) return 0;
     Log_Write("    - OK");
 
@@ -169,6 +189,10 @@ void Game_Shutdown() {
         Level_Count = 0;
     }
     GameState = STATE_SHUTDOWN;
+}
+
+const char* Game_Init_Step() {
+    return g_Step;
 }
 
 int Game_Get_State() {

@@ -21,6 +21,9 @@ extern int GameState;
 int Game_Init(int width, int height, HWND window);
 void Game_Shutdown();
 int Game_Get_State();
+// The start-up step Game_Init was at when it last returned, as its log line names it,
+// with the file it needed where that is one file.
+const char* Game_Init_Step();
 
 struct Image;
 // "Screen\Loading.jpg" at the screen size, red and blue exchanged; null when missing.
@@ -36,3 +39,5 @@ extern int nIntroStart;
 // "Game.log": recreated with its header line, then one line per call.
 void Log_Open();
 void Log_Write(const char* text);
+// A failure the player should hear of: one line in "Game.log" and the same on stderr.
+void Log_Report(const char* text);

@@ -3,6 +3,7 @@
 #include "common/ini.h"
 #include "game/game.h"
 #include "game/menu.h"
+#include "game/player.h"
 #include "images/model_textures.h"
 #include "images/screen.h"
 #include "platform/win32.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 int bLevelLoaded = 0;
@@ -44,10 +46,23 @@ void Free_Level() {
     pLevel = nullptr;
 }
 
-// What a load made before it failed, so that no half-built level is left behind.
-int Level_Load_Failed() {
+// What a load made before it failed goes, so that no half-built level is left behind;
+// the menus stay, and "Game.log" and stderr say which file failed.
+int Level_Load_Failed(const char* file, const std::string& why) {
     Free_Level();
+    const std::string line = "Level \"" + std::string(file) + "\" failed to load: " + why;
+    Log_Report(line.c_str());
     return 0;
+}
+
+// The material whose texture stopped the loading: the first without one.
+std::string Missing_Texture(const Model* world) {
+    for (int m = 0; m < world->nMaterials; m++)
+        if (!world->pMaterials[m].pTexture)
+            return "no texture \"Textures\\" +
+                   std::string(world->pMaterials[m].szName ? world->pMaterials[m].szName : "") +
+                   "\" (.pic or .atx)";
+    return "its textures cannot be loaded";
 }
 
 } // namespace
@@ -90,15 +105,20 @@ int Level_Load(const char* file) {
     if (bLevelLoaded) Level_Unload();
     if (!file) return 0;
     pLevel = Maze_Load(file, Screen.nWidth, Screen.nHeight, pLoadingScreen);
-    if (!pLevel) return 0;
+    if (!pLevel) return Level_Load_Failed(file, "the maze file is missing or malformed");
+    const float x = pLevel->Start_X * 100.0f, z = pLevel->Start_Y * 100.0f;
+    if (!Player_Cell_Fits(x, z))
+        return Level_Load_Failed(file, "its start (Start_X, Start_Y) is no cell of the game");
     pWorld = Level_Build(pLevel);
-    if (!pWorld) return Level_Load_Failed();
+    if (!pWorld)
+        return Level_Load_Failed(file, "its world cannot be built from the tiles of "
+                                       "\"Tiles\\\" and the objects of \"Objects.ini\"");
     if (!Texture_Load_Materials_Progress(pWorld, "Textures\\", "Loading textures"))
-        return Level_Load_Failed();
+        return Level_Load_Failed(file, Missing_Texture(pWorld));
     memset(KeyState, 0, sizeof KeyState);
     pPlayer = &g_Player;
     Matrix_Identity(&pPlayer->mView);
-    Matrix_Translate(&pPlayer->mView, pLevel->Start_X * 100.0f, -50.0f, pLevel->Start_Y * 100.0f);
+    Matrix_Translate(&pPlayer->mView, x, -50.0f, z);
     pPlayer->fPitch = 0.0f;
     bLevelLoaded = 1;
     nMouseCenterX = Screen.nWidth >> 1;

@@ -119,13 +119,18 @@ int Menu_Format(char* out, const char* name, const Menu_Value& value) {
     size_t length = 0;
     int conversions = 0;
     bool fits = true;
-    for (size_t at = 0; name[at] && length <= MENU_LINE_MAX;) {
+    // The whole name is judged, also past what fits a line; text goes in only while the
+    // line has room and has not ended.
+    bool ended = false; // a "%c" of character 0 ends the line, as it ends a C string
+    auto room = [&] { return !ended && length <= MENU_LINE_MAX; };
+    for (size_t at = 0; name[at];) {
         if (name[at] != '%') {
-            line[length++] = name[at++];
+            if (room()) line[length++] = name[at];
+            at++;
             continue;
         }
         if (name[at + 1] == '%') {
-            line[length++] = '%';
+            if (room()) line[length++] = '%';
             at += 2;
             continue;
         }
@@ -135,6 +140,8 @@ int Menu_Format(char* out, const char* name, const Menu_Value& value) {
             fits = false;
             break;
         }
+        if (!room()) continue;
+        ended = c.letter == 'c' && (unsigned char)value.i == 0;
         char converted[2 * (MENU_LINE_MAX + 1) + 8];
         int n = Convert(converted, sizeof converted, c, value);
         if (n < 0) {

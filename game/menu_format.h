@@ -24,7 +24,8 @@ Menu_Value Menu_Text(const char* value);
 // precision digits and then c, d, f or s in either case takes the value. A name whose
 // conversion does not fit the value's kind, with a conversion of another letter, with a
 // width or precision longer than a line, or with more than one conversion is copied as
-// it stands. The line is cut at MENU_LINE_MAX characters.
+// it stands, wherever in the name that lies. The line is cut at MENU_LINE_MAX characters,
+// and a "%c" of character 0 ends it, as it would end a C string.
 int Menu_Format(char* out, const char* name, const Menu_Value& value);
 
 // Width in characters of a value line as the tables measure it: the name formatted with

@@ -7,21 +7,25 @@
 #include "world/maze.h"
 #include "world/object.h"
 
+#include <cstdint>
+
 namespace {
 
-int Elapsed(const Object* object) {
-    return (int)Clock_Ms() - object->nAnimClock;
+// Times are compared and summed in 64 bits: the loader clamps them to the int range, so
+// a time plus a pause, or the elapsed time less one, may not fit an int.
+int64_t Elapsed(const Object* object) {
+    return Clock_Since(Clock_Now(), object->nAnimClock);
 }
 
 // The fraction of a move: integer time over integer duration, in floating point.
-float Fraction(int elapsed, int duration) {
+float Fraction(int64_t elapsed, int duration) {
     return (float)elapsed / (float)duration;
 }
 
 void Advance(Object* object) {
     object->nFromModel = object->nToModel;
     object->nToModel = (object->nToModel + 1) % object->Model_Num;
-    object->nAnimClock = (int)Clock_Ms();
+    object->nAnimClock = Clock_Now();
 }
 
 // Health, points and keys of the player's own cell, or the exit.
@@ -31,7 +35,7 @@ void Own_Cell(Object* object) {
     if (behaviour == BEHAVIOUR_ENDLEVEL) {
         if (nFadeMode == FADE_NONE) {
             nFadeMode = FADE_EXIT;
-            nFadeStart = (int)Clock_Ms();
+            nFadeStart = Clock_Now();
         }
         return;
     }
@@ -65,7 +69,7 @@ void On_Off_Step(Object* object, bool near) {
     const int* time = object->Time;
     const int* back = object->BackTime;
     if (object->Status[to] == 1) {
-        int elapsed = Elapsed(object);
+        int64_t elapsed = Elapsed(object);
         if (elapsed > time[from])
             Advance(object);
         else
@@ -75,13 +79,13 @@ void On_Off_Step(Object* object, bool near) {
         object->Animation = ANIM_NONE;
         object->nToModel = from;
     } else if (object->Status[from] == 1) {
-        int elapsed = Elapsed(object);
+        int64_t elapsed = Elapsed(object);
         if (elapsed <= time[from]) return;
         Objects_Morph(object, from, to, Fraction(elapsed - time[from], back[from]));
-        if (Elapsed(object) > time[from] + back[from]) object->nFromModel = to;
+        if (Elapsed(object) > (int64_t)time[from] + back[from]) object->nFromModel = to;
     } else if (near) {
         object->nToModel = (from + 1) % object->Model_Num;
-        object->nAnimClock = (int)Clock_Ms();
+        object->nAnimClock = Clock_Now();
     }
 }
 
@@ -91,10 +95,10 @@ void Animated_Step(Object* object) {
     int to = object->nToModel;
     int time = object->Time[from];
     int pause = object->BackTime[from];
-    int elapsed = Elapsed(object);
+    int64_t elapsed = Elapsed(object);
     if (pause != 0 && elapsed <= pause) return;
     Objects_Morph(object, from, to, Fraction(elapsed - pause, time));
-    if (Elapsed(object) > time + pause) Advance(object);
+    if (Elapsed(object) > (int64_t)time + pause) Advance(object);
 }
 
 void Key_Step(Object* object, int* keys, bool near) {
@@ -151,7 +155,7 @@ void Objects_Update() {
     }
     if (nFadeMode == FADE_NONE && nHealth <= 0) {
         nFadeMode = FADE_DEATH;
-        nFadeStart = (int)Clock_Ms();
+        nFadeStart = Clock_Now();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "world/object.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 int nLastMoveTime = 0;
@@ -20,8 +21,11 @@ namespace {
 constexpr float kMargin = 30.0f;
 constexpr double kRadiansPerPixel = 0.0034906587;
 constexpr double kPitchLimit = 1.0471976;
-// Most sub-steps one frame is split into: an absurd frame time moves no further.
-constexpr int kMaxSubSteps = 1 << 16;
+// The longest move one frame makes, in pieces of at most the margin: after a pause of
+// hours a held key still takes every piece against the walls, and the player goes no
+// further than a walk of some hours would take him.
+constexpr int kMaxPieces = 1 << 16;
+constexpr float kMaxMove = kMargin * (float)kMaxPieces;
 
 int Key_Held(int code) {
     return code >= 0 && code < 256 && KeyState[code] != 0;
@@ -60,9 +64,34 @@ void Collide(float x, float z, float* dx, float* dz) {
 
 } // namespace
 
+namespace {
+
+double Cell_Coordinate(float position) {
+    return std::trunc((double)position * (double)0.01f + 0.5);
+}
+
+// A cell coordinate whose neighbours fit an int too.
+bool Fits(double cell) {
+    return cell > (double)INT_MIN && cell < (double)INT_MAX;
+}
+
+// Saturated, so that no position, however far off the grid, converts out of range.
+int Cell_Int(float position) {
+    const double cell = Cell_Coordinate(position);
+    if (Fits(cell)) return (int)cell;
+    return cell > 0 ? INT_MAX - 1 : INT_MIN + 1;
+}
+
+} // namespace
+
 void Player_Cell_Of(float x, float z, int* column, int* row) {
-    *column = (int)((double)x * (double)0.01f + 0.5);
-    *row = (int)((double)z * (double)0.01f + 0.5);
+    *column = Cell_Int(x);
+    *row = Cell_Int(z);
+}
+
+int Player_Cell_Fits(float x, float z) {
+    return std::isfinite(x) && std::isfinite(z) && Fits(Cell_Coordinate(x)) &&
+           Fits(Cell_Coordinate(z));
 }
 
 int Player_Cell(int* column, int* row) {
@@ -99,8 +128,8 @@ void Player_Mouse_Look() {
 }
 
 void Player_Move() {
-    float dt = (float)(((int)Clock_Ms() - nLastMoveTime) * 0.03);
-    nLastMoveTime = (int)Clock_Ms();
+    float dt = (float)(Clock_Since(Clock_Now(), nLastMoveTime) * 0.03);
+    nLastMoveTime = Clock_Now();
     if (!pPlayer) return;
     Player_Mouse_Look();
     Matrix wanted = pPlayer->mView;
@@ -116,10 +145,14 @@ void Player_Move() {
     // slow frame) goes in equal pieces of at most the margin, each tested anew.
     float length = std::sqrt(dx * dx + dz * dz);
     if (!std::isfinite(length)) return;
+    if (length > kMaxMove) {
+        dx *= kMaxMove / length;
+        dz *= kMaxMove / length;
+        length = std::sqrt(dx * dx + dz * dz);
+    }
     int pieces = 1;
     if (length > kMargin) {
-        double n = std::ceil((double)length / kMargin);
-        pieces = n < kMaxSubSteps ? (int)n : kMaxSubSteps;
+        pieces = (int)std::ceil((double)length / kMargin);
         dx /= (float)pieces;
         dz /= (float)pieces;
     }

@@ -20,6 +20,9 @@ float Objects_Player_Distance(const Object* object);
 // zero, with the factor in single precision and the sum in double, so that x = 50 still
 // lies in column 0.
 void Player_Cell_Of(float x, float z, int* column, int* row);
+// 1 when x and z are finite and their cells, and the cells next to them, fit an int: the
+// positions whose cell arithmetic is exact. The game refuses a level starting elsewhere.
+int Player_Cell_Fits(float x, float z);
 // The cell the player stands in; 1 when it lies inside the grid.
 int Player_Cell(int* column, int* row);
 

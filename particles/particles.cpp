@@ -23,15 +23,6 @@ namespace {
 
 constexpr int kTextSize = 255; // at most 254 characters of a name or material
 
-int Now() {
-    return (int)Clock_Ms();
-}
-
-// Milliseconds from `then` to `now`, wrapping like the clock instead of overflowing.
-int Since(int now, int then) {
-    return (int)((uint32_t)now - (uint32_t)then);
-}
-
 char* Copy_Text(const char* text) {
     const size_t n = std::strlen(text) + 1;
     char* copy = (char*)std::malloc(n);
@@ -127,8 +118,8 @@ void Give_Birth(Particle_System* s, Particle* p) {
     const float scale = fParticleTimeScale;
     const int divisor = scale >= 1.0f && scale < 2147483648.0f ? (int)scale : 1;
     p->nLife = life / divisor;
-    p->nBirth = Now();
-    p->nLastTime = Now();
+    p->nBirth = Clock_Now();
+    p->nLastTime = Clock_Now();
     p->bAlive = 1;
 }
 
@@ -240,7 +231,7 @@ int Particles_Create_System(int id, const Matrix* placement, float gx, float gy,
         s->fAxisY[k] = placement->m[4 + k];
         s->fAxisX[k] = placement->m[0 + k];
     }
-    s->nLastBurst = Now();
+    s->nLastBurst = Clock_Now();
     nLiveSystems = h + 1;
     return h;
 }
@@ -269,26 +260,26 @@ void Particles_Update_System(int handle) {
     for (int i = 0; i < s->Particle_Buffer && s->pParticles; i++) {
         Particle* p = &s->pParticles[i];
         if (p->bAlive == 0) continue;
-        if (Since(Now(), p->nBirth) >= p->nLife) {
+        if (Clock_Since(Clock_Now(), p->nBirth) >= p->nLife) {
             p->bAlive = 0;
             continue;
         }
-        const int now = Now();
-        const float dt = (float)Since(now, p->nLastTime) / fParticleTimeScale;
+        const int now = Clock_Now();
+        const float dt = (float)Clock_Since(now, p->nLastTime) / fParticleTimeScale;
         p->nLastTime = now;
         for (int k = 0; k < 3; k++) p->fPos[k] += dt * p->fVel[k];
         for (int k = 0; k < 3; k++) p->fVel[k] += dt * p->fAccel[k];
-        if (Since(Now(), p->nBirth) >= 0.3 * p->nLife) p->fSize += dt * p->fSizeRate;
+        if (Clock_Since(Clock_Now(), p->nBirth) >= 0.3 * p->nLife) p->fSize += dt * p->fSizeRate;
     }
-    if (Since(Now(), s->nLastBurst) >= s->Interval) {
+    if (Clock_Since(Clock_Now(), s->nLastBurst) >= s->Interval) {
         for (int q = 0; q < s->Quantum; q++) {
             Particle* p = Particles_Find_Free(s);
             if (!p) break;
             Give_Birth(s, p);
         }
-        s->nLastBurst = Now();
+        s->nLastBurst = Clock_Now();
     }
-    s->nLastUpdate = Now();
+    s->nLastUpdate = Clock_Now();
 }
 
 int Particles_Draw_System(int handle, uint32_t* frame, const Matrix* camera) {

@@ -39,7 +39,12 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
     ShowCursor(FALSE);
 
     DD_Init(hWnd, nWindowWidth, nWindowHeight); // a failure is in "DirectX.log"; frames skip
-    if (!Game_Init(nWindowWidth, nWindowHeight, hWnd)) return 0;
+    if (!Game_Init(nWindowWidth, nWindowHeight, hWnd)) {
+        // The log ends at the step that failed; the player sees the program end at once.
+        fprintf(stderr, "Quarrow & Vorda: start-up failed at %s; see \"Game.log\"\n",
+                Game_Init_Step());
+        return 1;
+    }
 
     SetTimer(hWnd, 0, 1, nullptr);
     MSG msg = {};

@@ -4,9 +4,11 @@
 #include "world/raytracer.h"
 #include "world/sector.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -24,10 +26,61 @@ namespace {
 
 constexpr int kNameSize = 256;
 
+// On a UTF-8 console the box glyphs go out as the same characters in UTF-8.
+bool g_Utf8 = false;
+
+const char* Utf8_Glyph(unsigned char byte) {
+    switch (byte) {
+    case 0xC9:
+        return "\u2554"; // top left
+    case 0xCD:
+        return "\u2550"; // horizontal
+    case 0xBB:
+        return "\u2557"; // top right
+    case 0xBA:
+        return "\u2551"; // vertical
+    case 0xC8:
+        return "\u255A"; // bottom left
+    case 0xBC:
+        return "\u255D"; // bottom right
+    case 0xCC:
+        return "\u2560"; // branch
+    default:
+        return nullptr;
+    }
+}
+
+// Every console text goes out here.
+void Out(const char* text) {
+    if (!g_Utf8) {
+        fputs(text, stdout);
+        return;
+    }
+    for (const char* c = text; *c; ++c) {
+        const char* glyph = Utf8_Glyph(static_cast<unsigned char>(*c));
+        if (glyph)
+            fputs(glyph, stdout);
+        else
+            putc(*c, stdout);
+    }
+}
+
+// printf into the console's encoding.
+__attribute__((format(printf, 1, 2))) void Out_Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Out(text);
+}
+
 // A progress counter goes out at once: on a console it overwrites the one before with
 // "\r", and without a newline it would wait in the buffer.
 void Counter(const char* format, int a, int b = 0) {
-    printf(format, a, b);
+    char text[128];
+    snprintf(text, sizeof text, format, a, b);
+    Out(text);
     fflush(stdout);
 }
 
@@ -75,7 +128,7 @@ int Read_Materials(const char* file, Maze* maze) {
 }
 
 int Load(const char* file, Maze* maze) {
-    fputs("Opening maze\n", stdout);
+    Out("Opening maze\n");
     if (!Read_Int(file, "Width", &maze->Width) || !Read_Int(file, "Height", &maze->Height))
         return 0;
     if (!Read_Float(file, "Ratio_2D", &maze->Ratio_2D) ||
@@ -84,22 +137,22 @@ int Load(const char* file, Maze* maze) {
         !Read_Float(file, "Start_Y", &maze->Start_Y))
         return 0;
     if (!Maze_Size_Valid(maze->Width, maze->Height)) return 0;
-    fputs(BRANCH(BOX_T) "OK\n", stdout);
+    Out(BRANCH(BOX_T) "OK\n");
 
-    fputs(BRANCH(BOX_T) "Getting map\n", stdout);
+    Out(BRANCH(BOX_T) "Getting map\n");
     const int cells = maze->Width * maze->Height;
     if (!Read_Grid(file, "Maze", cells, &maze->szCells)) return 0;
-    fputs(INNER(BOX_T) "Maze\n", stdout);
+    Out(INNER(BOX_T) "Maze\n");
     if (!Read_Grid(file, "Maze.Floor", cells, &maze->szFloorMap)) return 0;
-    fputs(INNER(BOX_T) "Floor\n", stdout);
+    Out(INNER(BOX_T) "Floor\n");
     if (!Read_Grid(file, "Maze.Wall", cells, &maze->szWallMap)) return 0;
-    fputs(INNER(BOX_T) "Wall\n", stdout);
+    Out(INNER(BOX_T) "Wall\n");
     if (!Read_Grid(file, "Maze.Ceiling", cells, &maze->szCeilingMap)) return 0;
-    fputs(INNER(BOX_T) "Ceiling\n" INNER(BOX_BL) "OK\n", stdout);
+    Out(INNER(BOX_T) "Ceiling\n" INNER(BOX_BL) "OK\n");
 
-    fputs(BRANCH(BOX_T) "Getting materials\n", stdout);
+    Out(BRANCH(BOX_T) "Getting materials\n");
     if (!Read_Materials(file, maze)) return 0;
-    fputs(INNER(BOX_BL) "OK\n", stdout);
+    Out(INNER(BOX_BL) "OK\n");
 
     Counter(BRANCH(BOX_BL) "Creating sectors [%4d]", 0);
     Sector* sectors = static_cast<Sector*>(calloc(static_cast<size_t>(cells), sizeof(Sector)));
@@ -116,10 +169,10 @@ int Load(const char* file, Maze* maze) {
     for (int i = 0; i < cells; ++i) Sector_Link_Neighbours(&sectors[i], maze);
     Counter("\r" BRANCH(BOX_T) "Creating sectors [%4d]\n", cells);
 
-    fputs(BRANCH(BOX_T) "Initializing raytracer\n", stdout);
+    Out(BRANCH(BOX_T) "Initializing raytracer\n");
     const int side = maze->Height > maze->Width ? maze->Height : maze->Width;
     if (!Raytracer_Init(10 * side)) return 0;
-    fputs(INNER(BOX_BL) "OK\n", stdout);
+    Out(INNER(BOX_BL) "OK\n");
 
     Counter(BRANCH(BOX_BL) "Running PVS .. Sector[%4d / %4d]", 0, cells);
     Raytracer_Build_Map(maze);
@@ -132,7 +185,7 @@ int Load(const char* file, Maze* maze) {
     }
     Counter("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]\n", cells, cells);
     Raytracer_Free();
-    fputs(BRANCH(BOX_BL) "Maze loaded !\n", stdout);
+    Out(BRANCH(BOX_BL) "Maze loaded !\n");
     return 1;
 }
 
@@ -140,21 +193,34 @@ int Load(const char* file, Maze* maze) {
 
 void Banner_Print() {
     const char* pad = "                                ";
-    printf("%s" BOX_TL "%s" BOX_TR "\n", pad,
-           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
-               BOX_H BOX_H BOX_H);
-    printf("%s" BOX_V "                  " BOX_V "\n", pad);
-    printf("%s" BOX_V " 2D Maze PVS util " BOX_V "\n", pad);
-    printf("%s" BOX_V "                  " BOX_V "\n", pad);
-    printf("%s" BOX_V "   by qel.drosk   " BOX_V "\n", pad);
-    printf("%s" BOX_V "                  " BOX_V "\n", pad);
-    printf("%s" BOX_BL "%s" BOX_BR "\n\n", pad,
-           BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
-               BOX_H BOX_H BOX_H);
+    Out_Format("%s" BOX_TL "%s" BOX_TR "\n", pad,
+               BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
+                   BOX_H BOX_H BOX_H BOX_H);
+    Out_Format("%s" BOX_V "                  " BOX_V "\n", pad);
+    Out_Format("%s" BOX_V " 2D Maze PVS util " BOX_V "\n", pad);
+    Out_Format("%s" BOX_V "                  " BOX_V "\n", pad);
+    Out_Format("%s" BOX_V "   by qel.drosk   " BOX_V "\n", pad);
+    Out_Format("%s" BOX_V "                  " BOX_V "\n", pad);
+    Out_Format("%s" BOX_BL "%s" BOX_BR "\n\n", pad,
+               BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H BOX_H
+                   BOX_H BOX_H BOX_H BOX_H);
+}
+
+int Console_Is_Utf8(const char* lc_all, const char* lc_ctype, const char* lang, int terminal) {
+    if (!terminal) return 0; // a file keeps the bytes as they are
+    const char* locale = nullptr;
+    for (const char* v : {lc_all, lc_ctype, lang})
+        if (!locale && v && *v) locale = v;
+    if (!locale) return 0;
+    return strcasestr(locale, "UTF-8") || strcasestr(locale, "utf8");
+}
+
+void Console_Set_Utf8(int utf8) {
+    g_Utf8 = utf8 != 0;
 }
 
 void Report_Error(const char* message) {
-    printf("ERROR : %s\n", message);
+    Out_Format("ERROR : %s\n", message);
 }
 
 void Report_No_Ram() {

@@ -8,12 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <strings.h>
 #include <vector>
 
 Model* Tiles[LEVEL_TILES];
 
 namespace {
+
+// The live particle systems each built world made for its objects' lights, in creation
+// order; they go with the world. A record keeps only its last light's handle, so the
+// world's whole set is kept here.
+std::map<const Model*, std::vector<int>> g_WorldSystems;
+
+// Newest first: each is then the last of the live table and moves no other system.
+void Delete_Systems(const std::vector<int>& made) {
+    for (size_t k = made.size(); k-- > 0;) Particles_Delete_System(made[k]);
+}
 
 constexpr const char* OBJECTS_FILE = "Objects.ini";
 constexpr float PI_F = 3.14159265358979323846f;
@@ -80,7 +91,8 @@ int Build_Cell_Meshes(Model* world, const Maze* maze, const int* tile_of) {
     for (int i = 0; i < maze->nSectors; i++) {
         if (tile_of[i] < 0) continue;
         const Model* tile = Tiles[tile_of[i]];
-        if (tile->nMeshes < 1) continue; // a tile without geometry leaves the cell empty
+        // A tile without a mesh would leave its cells without floor, walls or ceiling.
+        if (tile->nMeshes < 1) return 0;
         Mesh* mesh = &world->pMeshes[i];
         if (!Copy_Tile_Mesh(&tile->pMeshes[0], mesh)) return 0;
         for (int f = 0; f < mesh->nFaces; f++) {
@@ -201,9 +213,12 @@ Model* Level_Build(Maze* maze) {
     Model* world = Model_Create();
     if (!world) return nullptr;
     std::vector<int> made;
-    if (Build(world, maze, made)) return world;
+    if (Build(world, maze, made)) {
+        if (!made.empty()) g_WorldSystems[world] = std::move(made);
+        return world;
+    }
     // Nothing of a failed build stays: its systems are the newest in the live table.
-    for (size_t k = made.size(); k-- > 0;) Particles_Delete_System(made[k]);
+    Delete_Systems(made);
     Level_Free_Tiles();
     Level_Free_World(world);
     free(maze->pCellObject);
@@ -213,6 +228,11 @@ Model* Level_Build(Maze* maze) {
 
 void Level_Free_World(Model* world) {
     if (!world) return;
+    auto systems = g_WorldSystems.find(world);
+    if (systems != g_WorldSystems.end()) {
+        Delete_Systems(systems->second);
+        g_WorldSystems.erase(systems);
+    }
     if (world->pObjects)
         for (int i = 0; i < world->nObjects; i++) Object_Release(&world->pObjects[i]);
     free(world->pObjects);

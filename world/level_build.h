@@ -13,7 +13,8 @@ extern Model* Tiles[LEVEL_TILES];
 // is cell i's (empty for a solid cell); pObjects is an array of nObjects Object records
 // in cell order, and the maze's pCellObject gives each cell's index into it or -1.
 Model* Level_Build(Maze* maze);
-// Frees the world with its objects (null is fine). The maze keeps its pCellObject.
+// Frees the world with its objects and deletes the particle systems its build made for
+// them, newest first (null is fine). The maze keeps its pCellObject.
 void Level_Free_World(Model* world);
 
 // Loads "Tiles\0x0%x.3ds" for every mask: 1, or 0 (with nothing kept) at the first that

@@ -79,9 +79,10 @@ void Draw_Portal_Map(const Maze* maze, float x, float y, uint32_t* frame) {
         if (maze->szCells[k] == ' ')
             Draw_Edges(o, &maze->pSectors[k], kWall, kPortal, &walls, nullptr, frame);
 
-    // A camera off the grid stands in no sector and sees nothing.
+    // The camera's cell is trunc(y) x Width + trunc(x), so -1 < x < 0 is still column 0;
+    // a camera off the grid stands in no sector and sees nothing.
     const float eye[2] = {x + 0.5f, y + 0.5f};
-    if (x >= 0 && y >= 0 && x < float(maze->Width) && y < float(maze->Height)) {
+    if (x > -1 && y > -1 && x < float(maze->Width) && y < float(maze->Height)) {
         const int64_t k = int64_t(y) * maze->Width + int64_t(x);
         const Sector* camera = k < cells ? &maze->pSectors[k] : nullptr;
         for (int p = 0; camera && camera->PVS && p < camera->PVS_Num; p++) {

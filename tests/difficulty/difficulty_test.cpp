@@ -18,6 +18,7 @@
 #include "platform/platform_testing.h"
 #include "render/raster.h"
 #include "shell/display.h"
+#include "tests/support/clock_starts.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,12 @@ protected:
     Test_Dir dir;
     std::vector<uint32_t> frame = std::vector<uint32_t>(W * H, 0);
     Model* reference = nullptr; // the same scene, for the expected camera poses
+    uint32_t start = kStart;    // the clock when the screen opens
 
     void SetUp() override {
         Screen = {W, H};
         ASSERT_EQ(Raster_Init(W, H, 0), 1);
-        Clock_Set_Fake(kStart);
+        Clock_Set_Fake(start);
         GameState = STATE_MENU;
         for (const Flare_Material& m : Flare_Materials)
             ASSERT_EQ(Flare_Write(std::string(m.name) + ".atx", 16, m.colour), 1);
@@ -67,7 +69,7 @@ protected:
         reference = Model_Load("Difficulity.3ds");
         ASSERT_NE(reference, nullptr);
     }
-    void At(uint32_t ms) { Clock_Set_Fake(kStart + ms); }
+    void At(uint32_t ms) { Clock_Set_Fake(start + ms); }
     void Draw() { Difficulty_Draw(frame.data()); }
     // The screen's camera against the reference camera at the frame.
     void Expect_View(int camera, float track_frame) {
@@ -122,7 +124,21 @@ TEST_F(Difficulty, OpensOnTheStandingMediumViewAndTakesAKeyAtOnce) {
     EXPECT_EQ(nDifficulty, DIFFICULTY_NIGHTMARE);
 }
 
-TEST_F(Difficulty, ChoicesChangeOnlyOnceAFlightIsOver) {
+// The choices and flights from clock starts on either side of the wrap, and just after
+// the sign change, where the opening's "5000 ms ago" lies before it.
+class Difficulty_Clock : public Difficulty, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override {
+        start = GetParam();
+        Difficulty::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, Difficulty_Clock,
+                         ::testing::Values(kClockStarts[0], kClockStarts[1], kClockStarts[2],
+                                           0x80000000u + 1000u));
+
+TEST_P(Difficulty_Clock, ChoicesChangeOnlyOnceAFlightIsOver) {
     Open();
     Difficulty_Next();
     At(2999);
@@ -140,7 +156,7 @@ TEST_F(Difficulty, ChoicesChangeOnlyOnceAFlightIsOver) {
     EXPECT_EQ(nDifficulty, DIFFICULTY_NIGHTMARE);
 }
 
-TEST_F(Difficulty, FlightsBetweenTheViews) {
+TEST_P(Difficulty_Clock, FlightsBetweenTheViews) {
     Open();
     // Right on Medium: Easy, the first camera backwards.
     Difficulty_Prev();

@@ -336,6 +336,28 @@ TEST_F(Level, FailedBuildTakesBackItsParticleSystems) {
     EXPECT_EQ(pLiveSystems[0].Id, 0);
 }
 
+TEST_F(Level, FreeingAWorldTakesBackItsParticleSystems) {
+    Test_Emitters emitters({{1, 200, 100, 50}});
+    Object_Model_Save("Objects/Torch3.3ds", Three_Light_Torch());
+    Objects_Ini_Write({Ini_Entry("Torch", {"Objects\\Torch3.3ds"}, "Torch")});
+    Matrix m;
+    Matrix_Identity(&m);
+    ASSERT_EQ(Particles_Create_System(1, &m, 0, 0, 0), 0); // someone else's, made first
+    maze = Load_Maze(Level_Maze({"..."}, "a.a", {"Torch"}));
+    ASSERT_NE(maze, nullptr);
+    for (int build = 0; build < 3; build++) {
+        SCOPED_TRACE(build);
+        world = Level_Build(maze);
+        ASSERT_NE(world, nullptr);
+        EXPECT_EQ(nLiveSystems, 7);
+        EXPECT_EQ(world->pObjects[1].nParticleSystem, 6);
+        Level_Free_World(world);
+        world = nullptr;
+        ASSERT_EQ(nLiveSystems, 1);
+        EXPECT_EQ(pLiveSystems[0].Id, 0);
+    }
+}
+
 TEST_F(Level, BrokenLevelsBuildNothing) {
     Objects_Ini_Write(
         {Ini_Entry("Gold", {"Objects\\Gold.3ds"}), Ini_Entry("Broken", {"Objects\\Missing.3ds"})});
@@ -373,6 +395,23 @@ TEST_F(Level, BrokenLevelsBuildNothing) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Level_Build(m), nullptr);
     Maze_Free(m);
+}
+
+// A tile that loads but has no mesh cannot give its cells a floor, walls or ceiling.
+TEST_F(Level, ATileWithoutAMeshFailsTheBuild) {
+    W3ds_Scene empty;
+    empty.materials.push_back({"Wall", ""});
+    Object_Model_Save(Tile_File_Name(5), empty); // the middle of an east-west corridor
+    Model* tile = Model_Load(Tile_File_Name(5).c_str());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->nMeshes, 0);
+    Model_Free(tile);
+    Build(Level_Maze({"..."}));
+    EXPECT_EQ(world, nullptr);
+    // The maze without that tile still builds.
+    Maze_Free(maze);
+    Build(Level_Maze({"..", ".."}));
+    EXPECT_NE(world, nullptr);
 }
 
 } // namespace

@@ -57,6 +57,16 @@ TEST(Menu_Format, OneConversionTakesTheValueAndAnythingElseStaysAsWritten) {
         {"%255d", Menu_Int(1), Cat(std::string(254, ' '), "1")},
         {"[%s]", Menu_Text(long_key.c_str()), Cat("[", long_key.substr(0, 254))},
         {"%.255f", Menu_Float(0.0), zeros},
+        // The whole name is judged, also past the first line's worth of it.
+        {" _!<.%%%255.255d%c", Menu_Int(0), " _!<.%%%255.255d%c"},
+        {"x%255d%c", Menu_Int(1), "x%255d%c"},
+        {"x%255d%s", Menu_Int(1), "x%255d%s"},
+        {"x%255sy%d", Menu_Text("On"), "x%255sy%d"},
+        // A character 0 ends the line, as it ends a C string.
+        {"<%c>", Menu_Int(0), "<"},
+        {"[%3c]rest", Menu_Int(0), "[  "},
+        {"%-3c|", Menu_Int(0), ""},
+        {"<%c>", Menu_Int(256), "<"},
     };
     for (const Format_Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,9 +95,19 @@ struct Measure_Case {
 
 TEST(Menu_Format, MeasuringUsesTheSampleOfTheFirstConversion) {
     const Measure_Case cases[] = {
-        {"Volume %%%d", 9}, {"%5.2f", 5},      {"Invert mouse %s", 14}, {"%c", 1},
-        {"%S", 1},          {"no percent", 0}, {"only %%", 0},          {"%n", 0},
-        {"%-5d", 0},        {"%d and %d", 9},  {"%2.1.3d", 7},          {"", 0},
+        {"Volume %%%d", 9},
+        {"%5.2f", 5},
+        {"Invert mouse %s", 14},
+        {"%c", 1},
+        {"%S", 1},
+        {"no percent", 0},
+        {"only %%", 0},
+        {"%n", 0},
+        {"%-5d", 0},
+        {"%d and %d", 9},
+        {"%2.1.3d", 7},
+        {"", 0},
+        {" _!<.%%%255.255d%c", 18},
     };
     for (const Measure_Case& c : cases) EXPECT_EQ(Menu_Measure(c.name), c.width) << c.name;
 }

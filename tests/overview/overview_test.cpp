@@ -114,11 +114,10 @@ TEST_F(Overview, SharesOfOtherPositions) {
         float x, y;
         const char* share;
     } cases[] = {
-        {2.0f, 2.0f, "100.0 % drawn"}, // the far corner sees every cell
-        {2.9f, 1.1f, " 75.0 % drawn"}, // seen from (3.4, 1.6): two walls face away {-1.0f, 1.0f, "
-                                       // 0.0 % drawn"}, // off the grid: no sector
-        {1.0f, 9.0f, "  0.0 % drawn"},
-        {0.0f, 0.0f, "  0.0 % drawn"}, // a solid cell sees nothing
+        {2.0f, 2.0f, "100.0 % drawn"},  // the far corner sees every cell
+        {2.9f, 1.1f, " 75.0 % drawn"},  // seen from (3.4, 1.6): two walls face away
+        {-1.0f, 1.0f, "  0.0 % drawn"}, // off the grid: no sector
+        {1.0f, 9.0f, "  0.0 % drawn"},  {0.0f, 0.0f, "  0.0 % drawn"}, // a solid cell sees nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
@@ -127,6 +126,28 @@ TEST_F(Overview, SharesOfOtherPositions) {
         Load(kRoom, pvs);
         std::fill(frame.begin(), frame.end(), 0);
         Draw_Portal_Map(maze, c.x, c.y, frame.data());
+        Expect_Share(c.share);
+    }
+}
+
+// The camera's cell is trunc(y) x Width + trunc(x): just west of the grid is column 0.
+TEST_F(Overview, ACameraLessThanACellWestOfTheGridIsInColumnZero) {
+    // Cells (0, 1), (1, 1), (2, 1), (1, 2) and (2, 2) are open: ten walls in all.
+    std::vector<std::vector<int>> pvs(16);
+    pvs[4] = {4};
+    Load({"####", "   #", "#  #", "####"}, pvs);
+    struct Case {
+        float x;
+        const char* share;
+    } cases[] = {
+        {-0.5f, " 20.0 % drawn"}, // from (0, 1.5): the north and south walls of (0, 1)
+        {-0.99f, " 20.0 % drawn"},
+        {-1.0f, "  0.0 % drawn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        std::fill(frame.begin(), frame.end(), 0);
+        Draw_Portal_Map(maze, c.x, 1.0f, frame.data());
         Expect_Share(c.share);
     }
 }

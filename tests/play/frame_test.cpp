@@ -20,6 +20,7 @@
 #include "shell/font.h"
 #include "shell/font_testing.h"
 #include "tests/play/play_world.h"
+#include "tests/support/clock_starts.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +186,9 @@ protected:
         GameState = STATE_GAME;
     }
     // A frame of the colour, drawn at the time.
-    uint32_t Draw_At(uint32_t colour, int ms) {
+    uint32_t Draw_At(uint32_t colour, uint32_t ms) {
         frame.assign(W * H, colour);
-        Clock_Set_Fake((uint32_t)ms);
+        Clock_Set_Fake(ms);
         Game_Draw_Frame(frame.data());
         for (uint32_t p : frame) EXPECT_EQ(p, frame[0]);
         return frame[0];
@@ -200,30 +201,44 @@ TEST_F(Fade, ChannelsFollowTheClock) {
         uint32_t in, out;
     } cases[] = {
         {FADE_NONE, 0, 0xFFC86432, 0xFFC86432}, // no fade: the frame as drawn
-        {FADE_DEATH, 0, 0x00C86432, 0x00C76331},    {FADE_DEATH, 2500, 0xFFC86432, 0x00643219},
-        {FADE_DEATH, 5000, 0x00FFFFFF, 0x00000000}, {FADE_DEATH, 9000, 0x00FFFFFF, 0},
+        {FADE_DEATH, 0, 0x00C86432, 0x00C76331},
+        {FADE_DEATH, 2500, 0xFFC86432, 0x00643219},
+        {FADE_DEATH, 5000, 0x00FFFFFF, 0x00000000},
+        {FADE_DEATH, 9000, 0x00FFFFFF, 0},
         {FADE_DEATH, -100, 0x00FFFFFF, 0x00FEFEFE}, // d held at 255
-        {FADE_EXIT, 0, 0x00C86432, 0x00C76331},     {FADE_EXIT, 2500, 0x00C80000, 0x00E27E7E},
-        {FADE_EXIT, 5000, 0x00000000, 0x00FEFEFE},  {FADE_EXIT, 5000, 0xFFFFFFFF, 0x00FEFEFE},
+        {FADE_EXIT, 0, 0x00C86432, 0x00C76331},
+        {FADE_EXIT, 2500, 0x00C80000, 0x00E27E7E},
+        {FADE_EXIT, 5000, 0x00000000, 0x00FEFEFE},
+        {FADE_EXIT, 5000, 0xFFFFFFFF, 0x00FEFEFE},
         {FADE_EXIT, 1234, 0x00FFFFFF, 0x00FDFDFD}, // never above 254
+        // Resumed after a pause of hours: over, whatever the product of the time.
+        {FADE_DEATH, 9000000, 0x00FFFFFF, 0},
+        {FADE_EXIT, 9000000, 0x00000000, 0x00FEFEFE},
     };
-    for (const Case& c : cases) {
-        nFadeMode = c.mode;
-        nFadeStart = 10000;
-        EXPECT_EQ(Draw_At(c.in, 10000 + c.elapsed), c.out) << c.mode << " " << c.elapsed;
+    // The same from clock starts on either side of the wrap.
+    for (uint32_t start : kClockStarts) {
+        for (const Case& c : cases) {
+            nFadeMode = c.mode;
+            nFadeStart = (int)start;
+            EXPECT_EQ(Draw_At(c.in, start + (uint32_t)c.elapsed), c.out)
+                << c.mode << " " << c.elapsed << " from " << start;
+        }
     }
 }
 
 TEST_F(Fade, TheLevelEndsAtTheFirstFrameAfterFiveSeconds) {
-    for (int mode : {FADE_DEATH, FADE_EXIT}) {
-        GameState = STATE_GAME;
-        nFadeMode = mode;
-        nFadeStart = 1000;
-        Draw_At(0x808080, 6000);
-        EXPECT_EQ(GameState, STATE_GAME);
-        // Still faded in this frame.
-        EXPECT_EQ(Draw_At(0x808080, 6001), mode == FADE_DEATH ? 0u : 0x00FEFEFEu);
-        EXPECT_EQ(GameState, STATE_LEVEL_END);
+    for (uint32_t start : kClockStarts) {
+        for (int mode : {FADE_DEATH, FADE_EXIT}) {
+            SCOPED_TRACE(start);
+            GameState = STATE_GAME;
+            nFadeMode = mode;
+            nFadeStart = (int)start;
+            Draw_At(0x808080, start + 5000);
+            EXPECT_EQ(GameState, STATE_GAME);
+            // Still faded in this frame.
+            EXPECT_EQ(Draw_At(0x808080, start + 5001), mode == FADE_DEATH ? 0u : 0x00FEFEFEu);
+            EXPECT_EQ(GameState, STATE_LEVEL_END);
+        }
     }
     nFadeMode = FADE_NONE;
     GameState = STATE_GAME;

@@ -1,9 +1,12 @@
 // Whole levels from their files: loading, what a failed load leaves, and the end of a
 // level by death, by the exit, and after the last one.
 #include "assets/menu/menu_ini.h"
+#include "common/clock_testing.h"
 #include "game/game.h"
 #include "game/levels.h"
 #include "game/menu.h"
+#include "game/player.h"
+#include "game/settings.h"
 #include "images/screen.h"
 #include "models/model.h"
 #include "platform/win32.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,17 +122,30 @@ TEST_F(Level_Files, LoadingWhileLoadedUnloadsFirst) {
     EXPECT_EQ(Level_Unload(), 0);
 }
 
-TEST_F(Level_Files, AFailedLoadLeavesNothingLoaded) {
+// The one line a failed load writes to "Game.log" and to stderr.
+void Expect_Failure_Line(const std::string& err, const char* level, const char* file) {
+    std::string log = Test_Dir::Read("Game.log");
+    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(log.back(), '\n');
+    std::string last = log.substr(log.rfind('\n', log.size() - 2) + 1);
+    EXPECT_NE(last.find(std::string("\"") + level + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find(file), std::string::npos) << last;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(last), std::string::npos) << err;
+}
+
+TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
     struct Case {
         const char* what;
         const char* remove; // a file taken away
         const char* level;
+        const char* named; // in the line about it
     } cases[] = {
-        {"no maze file", nullptr, "Three.txt"},
-        {"a tile missing", "Tiles/0x05.3ds", "One.txt"},
-        {"an object model missing", "Objects/Door1.3ds", "One.txt"},
-        {"a maze texture missing", "Textures/Brick.atx", "One.txt"},
-        {"an object texture missing", "Textures/Gold.atx", "One.txt"},
+        {"no maze file", nullptr, "Three.txt", "Three.txt"},
+        {"a tile missing", "Tiles/0x05.3ds", "One.txt", "Tiles"},
+        {"an object model missing", "Objects/Door1.3ds", "One.txt", "Objects.ini"},
+        {"a maze texture missing", "Textures/Brick.atx", "One.txt", "Textures\\Brick"},
+        {"an object texture missing", "Textures/Gold.atx", "One.txt", "Textures\\Gold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,10 +154,57 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoaded) {
         if (c.remove) {
             ASSERT_EQ(std::remove(c.remove), 0);
         }
+        std::remove("Game.log");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Level_Load(c.level), 0);
+        std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(bLevelLoaded, 0);
         EXPECT_EQ(pLevel, nullptr);
         EXPECT_EQ(pWorld, nullptr);
+        Expect_Failure_Line(err, c.level, c.named);
+    }
+}
+
+// A player outside the grid is a case the game handles; a start whose cell is no int is
+// refused.
+TEST_F(Level_Files, StartsThatNoCellHoldsAreRefused) {
+    struct Case {
+        const char* x;
+        const char* y;
+        int loads;
+    } cases[] = {
+        {"-1e30", "1", 0}, {"1e30", "1", 0},  {"nan", "1", 0},     {"inf", "1", 0},
+        {"1", "-inf", 0},  {"3e9", "1", 0},   {"1", "-3e9", 0},    {"-5", "1", 1},
+        {"1", "2e7", 1},   {"2.5", "1.5", 1}, {"-2e7", "-2e7", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + ", " + c.y);
+        Maze_File f = Level_Files_Maze(kRows, 1, 1);
+        f.Start_X = c.x;
+        f.Start_Y = c.y;
+        ASSERT_EQ(Level_Files_Write("Far.txt", f), 1);
+        std::remove("Game.log");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Level_Load("Far.txt"), c.loads);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bLevelLoaded, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(err, "");
+            // Where the game put him, and a step from there stays near: off the grid the
+            // margin may pull him to his cell (-500 lies in column -4), but not to 0.
+            const float x = pPlayer->mView.m[12];
+            const float z = pPlayer->mView.m[14];
+            KeyState[Settings.nForwardKey] = 1;
+            Clock_Set_Fake(5000);
+            nLastMoveTime = 4900;
+            Player_Move();
+            Clock_Clear_Fake();
+            EXPECT_NEAR(pPlayer->mView.m[12], x, 100.0f);
+            EXPECT_NEAR(pPlayer->mView.m[14], z, 100.0f);
+            Level_Unload();
+        } else {
+            Expect_Failure_Line(err, "Far.txt", "Start");
+        }
     }
 }
 

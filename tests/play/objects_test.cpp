@@ -4,6 +4,7 @@
 #include "game/objects.h"
 #include "game/player.h"
 #include "tests/play/play_world.h"
+#include "tests/support/clock_starts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@ const std::vector<std::string> kOpen = {"...", "...", "..."};
 
 class Object_Logic : public Play_Level {
 protected:
+    uint32_t base = 0; // the clock's reading at t = 0
     void SetUp() override { Clock_Set_Fake(0); }
     void At(int ms) {
-        Clock_Set_Fake((uint32_t)ms);
+        Clock_Set_Fake(base + (uint32_t)ms);
         Objects_Update();
     }
     static float Shown_X(const Object* o) { return o->pShownModel->pMeshes[0].pVertices[0].fX; }
@@ -214,32 +216,36 @@ TEST_F(Object_Logic, ATwoModelDoorOpensAndCloses) {
              {5000, kFar, 0, 0, ANIM_ON_OFF, 0, 1},
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Play_Model shut, open;
-        shut.nBehaviour = BEHAVIOUR_BLOCK_WAY;
-        shut.nTime = 300;
-        open.nStatus = 1;
-        open.nTime = 600;
-        open.nBackTime = c.back_time;
-        open.fX = 100;
-        Install(kOpen, 1, 0);
-        Object* door = Place(1, 2, ANIM_ON_OFF, {shut, open});
-        door->nAnimClock = 0;
-        for (const Door_Step& s : c.steps) {
-            SCOPED_TRACE(s.t);
-            Put_Player(100, s.player_z);
-            At(s.t);
-            EXPECT_EQ(door->nFromModel, s.from);
-            EXPECT_EQ(door->nToModel, s.to);
-            EXPECT_EQ(door->Animation, s.animation);
-            if (!std::isnan(s.shown_x)) {
-                EXPECT_FLOAT_EQ(Shown_X(door), s.shown_x);
+    // The same from clock starts on either side of the wrap.
+    for (uint32_t start : kClockStarts)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(start);
+            base = start;
+            Play_Model shut, open;
+            shut.nBehaviour = BEHAVIOUR_BLOCK_WAY;
+            shut.nTime = 300;
+            open.nStatus = 1;
+            open.nTime = 600;
+            open.nBackTime = c.back_time;
+            open.fX = 100;
+            Install(kOpen, 1, 0);
+            Object* door = Place(1, 2, ANIM_ON_OFF, {shut, open});
+            door->nAnimClock = (int)base;
+            for (const Door_Step& s : c.steps) {
+                SCOPED_TRACE(s.t);
+                Put_Player(100, s.player_z);
+                At(s.t);
+                EXPECT_EQ(door->nFromModel, s.from);
+                EXPECT_EQ(door->nToModel, s.to);
+                EXPECT_EQ(door->Animation, s.animation);
+                if (!std::isnan(s.shown_x)) {
+                    EXPECT_FLOAT_EQ(Shown_X(door), s.shown_x);
+                }
+                EXPECT_EQ(Player_Cell_Blocked(1, 2), s.blocks);
             }
-            EXPECT_EQ(Player_Cell_Blocked(1, 2), s.blocks);
+            Level_Unload();
         }
-        Level_Unload();
-    }
 }
 
 TEST_F(Object_Logic, AnAnimatedObjectLoopsThroughItsModels) {
@@ -251,10 +257,6 @@ TEST_F(Object_Logic, AnAnimatedObjectLoopsThroughItsModels) {
         models[(size_t)j].fX = 100.0f * (float)j;
         models[(size_t)j].fR = 10.0f * (float)j;
     }
-    // Far from the player, in a visible cell: it runs anyway.
-    Install(kOpen, 0, 0);
-    Object* o = Place(2, 2, ANIM_ANIMATED, models);
-    o->nAnimClock = 0;
     struct {
         int t, from, to;
         float x;
@@ -270,12 +272,77 @@ TEST_F(Object_Logic, AnAnimatedObjectLoopsThroughItsModels) {
         {754, 0, 1, 0},    // and round again
         {5000, 1, 2, 100}, // out of date: the move completes at once, then the next
     };
-    for (const auto& s : steps) {
-        At(s.t);
-        EXPECT_EQ(o->nFromModel, s.from) << s.t;
-        EXPECT_EQ(o->nToModel, s.to) << s.t;
-        EXPECT_FLOAT_EQ(Shown_X(o), s.x) << s.t;
-        EXPECT_FLOAT_EQ(o->pShownModel->pMeshes[0].pVertices[0].fR, s.x / 10) << s.t;
+    // The same from clock starts on either side of the wrap.
+    for (uint32_t start : kClockStarts) {
+        SCOPED_TRACE(start);
+        base = start;
+        // Far from the player, in a visible cell: it runs anyway.
+        Install(kOpen, 0, 0);
+        Object* o = Place(2, 2, ANIM_ANIMATED, models);
+        o->nAnimClock = (int)base;
+        for (const auto& s : steps) {
+            At(s.t);
+            EXPECT_EQ(o->nFromModel, s.from) << s.t;
+            EXPECT_EQ(o->nToModel, s.to) << s.t;
+            EXPECT_FLOAT_EQ(Shown_X(o), s.x) << s.t;
+            EXPECT_FLOAT_EQ(o->pShownModel->pMeshes[0].pVertices[0].fR, s.x / 10) << s.t;
+        }
+        Level_Unload();
+    }
+}
+
+// The loader clamps times to the int range; sums and differences with them are exact.
+TEST_F(Object_Logic, TimesAtTheEndsOfTheIntRangeDoNotWrap) {
+    const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    auto timed = [](int time, int back, int status = 0) {
+        Play_Model m;
+        m.nTime = time;
+        m.nBackTime = back;
+        m.nStatus = status;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        int animation;
+        std::vector<Play_Model> models;
+        int start;
+        int from, to; // after frames at 1000 and 2000 ms
+    } cases[] = {
+        {"a move that never ends is not over",
+         ANIM_ANIMATED,
+         {timed(kMax, 100), timed(100, 0)},
+         0,
+         0,
+         0},
+        {"a pause far in the past is over at once",
+         ANIM_ANIMATED,
+         {timed(100, kMin), timed(100, 0)},
+         0,
+         1,
+         0},
+        {"a way back that never ends keeps the on model",
+         ANIM_ON_OFF,
+         {timed(300, 0), timed(600, kMax, 1)},
+         1,
+         1,
+         0},
+        {"a hold far in the past is over",
+         ANIM_ON_OFF,
+         {timed(300, 0), timed(kMin, 100, 1)},
+         1,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install(kOpen, 0, 0);
+        Object* o = Place(2, 2, c.animation, c.models, c.start);
+        o->nAnimClock = 0;
+        At(1000);
+        At(2000);
+        EXPECT_EQ(o->nFromModel, c.from);
+        EXPECT_EQ(o->nToModel, c.to);
+        Level_Unload();
     }
 }
 

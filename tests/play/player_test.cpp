@@ -5,6 +5,7 @@
 #include "game/settings.h"
 #include "platform/win32.h"
 #include "tests/play/play_world.h"
+#include "tests/support/clock_starts.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,16 @@ TEST_F(Player_Control, CollisionKeepsTheMarginFromBlockedCells) {
          1000,
          0,
          150},
+        // A key held across a pause and Resume: one step of the whole pause.
+        {"after a pause of 20 hours the wall still stops",
+         {"....#...."},
+         0,
+         0,
+         {kRight},
+         72000000,
+         330,
+         0},
+        {"after 24 days too", {"....#...."}, 0, 0, {kRight}, 2000000000, 330, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +160,22 @@ TEST_F(Player_Control, CollisionKeepsTheMarginFromBlockedCells) {
         Walk(c.keys, c.ms);
         EXPECT_FLOAT_EQ(X(), c.want_x);
         EXPECT_FLOAT_EQ(Z(), c.want_z);
+        Level_Unload();
+    }
+}
+
+TEST_F(Player_Control, StepsAreTheSameAcrossTheClockWrap) {
+    for (uint32_t start : kClockStarts) {
+        SCOPED_TRACE(start);
+        Install(kOpen, 1, 0);
+        Clock_Set_Fake(start);
+        nLastMoveTime = (int)start;
+        Walk({kForward}, 100);
+        EXPECT_FLOAT_EQ(Z(), 15);
+        Walk({}, 1000); // across the wrap, standing
+        EXPECT_FLOAT_EQ(Z(), 15);
+        Walk({kForward}, 2000);
+        EXPECT_FLOAT_EQ(Z(), 230);
         Level_Unload();
     }
 }

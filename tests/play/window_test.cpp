@@ -6,11 +6,14 @@
 #include "game/game.h"
 #include "game/levels.h"
 #include "game/player.h"
+#include "particles/particles.h"
 #include "platform/platform_testing.h"
 #include "platform/win32.h"
 #include "shell/shell.h"
 #include "tests/startup/startup_fixture.h"
+#include "tests/support/clock_starts.h"
 #include "world/maze.h"
+#include "world/object.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +25,13 @@ namespace {
 constexpr int W = 320, H = 200;
 
 // The window the game draws into; the test hands the messages to Window_Proc itself.
-class Play_Window : public Startup_Test {
+// From each clock start the same play: the clock wraps while it goes on.
+class Play_Window : public Startup_Test, public ::testing::WithParamInterface<uint32_t> {
 protected:
     void SetUp() override {
         ASSERT_EQ(Sample_Data_Make("data"), 1);
         std::filesystem::current_path("data");
-        Clock_Set_Fake(1000);
+        Clock_Set_Fake(GetParam());
         nWindowWidth = W;
         nWindowHeight = H;
         Open_Display(W, H);
@@ -46,9 +50,14 @@ protected:
         Window_Proc(window, WM_TIMER, 1, 0);
     }
     static float Z() { return pPlayer->mView.m[14]; }
+    // The timer message that ends the level once its fade is over.
+    void End_Level() {
+        GameState = STATE_LEVEL_END;
+        Tick(1);
+    }
 };
 
-TEST_F(Play_Window, ANewGameWalksPausesAndResumes) {
+TEST_P(Play_Window, ANewGameWalksPausesAndResumes) {
     ASSERT_EQ(Game_Get_State(), STATE_INTRO);
     Key(VK_ESCAPE);
     ASSERT_EQ(Game_Get_State(), STATE_MENU);
@@ -94,7 +103,9 @@ TEST_F(Play_Window, ANewGameWalksPausesAndResumes) {
     EXPECT_FLOAT_EQ(Z(), z);
 }
 
-TEST_F(Play_Window, TheLevelEndsAfterItsFade) {
+INSTANTIATE_TEST_SUITE_P(Clock, Play_Window, ::testing::ValuesIn(kClockStarts));
+
+TEST_P(Play_Window, TheLevelEndsAfterItsFade) {
     Key(VK_ESCAPE);
     Key(VK_RETURN);
     Key(VK_RETURN);
@@ -115,6 +126,44 @@ TEST_F(Play_Window, TheLevelEndsAfterItsFade) {
     ASSERT_EQ(Game_Get_State(), STATE_GAME);
     EXPECT_STREQ(szCurLevel, LevelNames[1]);
     EXPECT_EQ(nFadeMode, FADE_NONE);
+}
+
+// A level's light systems go with it: restarts, the next level and new games leave the
+// live table holding one level's systems, and the difficulty screen's are its own.
+TEST_P(Play_Window, EachLoadHoldsOnlyItsOwnLevelsParticleSystems) {
+    Key(VK_ESCAPE);
+    Key(VK_RETURN);
+    Key(VK_RETURN);
+    ASSERT_EQ(Game_Get_State(), STATE_GAME);
+    const int systems = nLiveSystems;
+    EXPECT_GT(systems, 0);
+    for (int death = 0; death < 20; death++) {
+        nFadeMode = FADE_DEATH;
+        End_Level();
+        ASSERT_EQ(Game_Get_State(), STATE_GAME);
+        ASSERT_EQ(nLiveSystems, systems) << "after death " << death + 1;
+    }
+    Key(VK_ESCAPE);
+    Key(VK_RETURN); // "New game" while the level is held
+    ASSERT_EQ(Game_Get_State(), STATE_DIFFICULTY);
+    EXPECT_GT(nLiveSystems, systems);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(nLiveSystems, systems);
+    Key(VK_RETURN);
+    Key(VK_RETURN);
+    ASSERT_EQ(Game_Get_State(), STATE_GAME);
+    EXPECT_EQ(nLiveSystems, systems);
+    // On to the next level: its systems only.
+    nFadeMode = FADE_EXIT;
+    End_Level();
+    ASSERT_EQ(Game_Get_State(), STATE_GAME);
+    EXPECT_STREQ(szCurLevel, LevelNames[1]);
+    int objects_lit = 0;
+    for (int i = 0; i < pWorld->nObjects; i++)
+        objects_lit += pWorld->pObjects[i].Lightparticle != LIGHT_NONE;
+    EXPECT_LE(objects_lit, nLiveSystems);
+    Level_Unload();
+    EXPECT_EQ(nLiveSystems, 0);
 }
 
 } // namespace

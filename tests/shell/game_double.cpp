@@ -12,6 +12,7 @@
 std::vector<std::string> Double_Calls;
 void (*Double_Hook)(const std::string& call) = nullptr;
 int Double_Init_Result = 1;
+const char* Double_Init_Step = "Menu \"Menu.ini\"";
 int GameState = STATE_NONE;
 
 namespace {
@@ -33,6 +34,9 @@ int Game_Init(int width, int height, HWND window) {
            (window ? " window" : " null"));
     if (Double_Init_Result) GameState = STATE_INTRO;
     return Double_Init_Result;
+}
+const char* Game_Init_Step() {
+    return Double_Init_Step;
 }
 void Game_Shutdown() {
     Record("Game_Shutdown");

@@ -10,7 +10,8 @@
 extern std::vector<std::string> Double_Calls;
 // Run at every handler call, after it was recorded (null: nothing).
 extern void (*Double_Hook)(const std::string& call);
-// What Game_Init returns.
+// What Game_Init returns, and the step Game_Init_Step names.
 extern int Double_Init_Result;
+extern const char* Double_Init_Step;
 
 void Double_Set_State(int state);

@@ -49,4 +49,29 @@ TEST(Program, PresentsFramesAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 17);
 }
 
+// A start-up that cannot finish ends the program with status 1 and one line that names
+// the step and points to the log.
+TEST(Program, AFailedStartUpSaysWhereAndExitsOne) {
+    Test_Dir dir;
+    Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
+    ASSERT_EQ(Startup_Data_Write(), 1);
+    ASSERT_TRUE(std::filesystem::remove("Menu.ini"));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!freopen("err.txt", "w", stderr)) _exit(126);
+        execl(QV_GAME_BINARY, QV_GAME_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string err = Test_Dir::Read("err.txt");
+    EXPECT_EQ(err, "Quarrow & Vorda: start-up failed at Menu \"Menu.ini\"; see \"Game.log\"\n");
+    std::string log = Test_Dir::Read("Game.log");
+    EXPECT_NE(log.rfind("    - Menu\n"), std::string::npos) << log;
+}
+
 } // namespace

@@ -278,11 +278,17 @@ TEST(WinMain, RunsUntilSigtermThenShutsDown) {
     EXPECT_NE(log.find("CreateSurface(&ddsd, &lpDDSTwo, NULL);\n    OK\n"), std::string::npos);
 }
 
-TEST(WinMain, FailedStartUpReturnsAtOnce) {
+TEST(WinMain, FailedStartUpReturnsAtOnceWithOneLineAndExitOne) {
     Test_Dir dir;
     Double_Init_Result = 0;
     char commandLine[] = "";
-    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Quarrow & Vorda: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(Double_Init_Step), std::string::npos) << err;
+    EXPECT_NE(err.find("\"Game.log\""), std::string::npos) << err;
     EXPECT_EQ(Double_Calls, Calls{"Game_Init 320x200 window"});
     EXPECT_EQ(Platform_Present_Count(), 0);
     EXPECT_FALSE(Platform_Cursor_Shown()); // as left: the process ends here

@@ -146,6 +146,7 @@ TEST_F(Startup_Test, ShutdownBeforeOrDuringAFailedStartDoesNothing) {
 struct Missing_Case {
     const char* file;
     const char* last_line;
+    const char* step; // as Game_Init_Step names it
 };
 
 struct Missing_File : Startup_Test, ::testing::WithParamInterface<Missing_Case> {};
@@ -158,19 +159,23 @@ TEST_P(Missing_File, StopsAtItsStep) {
     std::vector<std::string> log = Log_Lines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), GetParam().last_line);
+    EXPECT_STREQ(Game_Init_Step(), GetParam().step);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, Missing_File,
-                         ::testing::Values(Missing_Case{"BigFont.jpg", "  - Loading"},
-                                           Missing_Case{"BigFont_Mask.tga", "  - Loading"},
-                                           Missing_Case{"Inv.jpg", "  - Loading"},
-                                           Missing_Case{"Inv_Mask.tga", "  - Loading"},
-                                           Missing_Case{"Menu.ini", "    - Menu"},
-                                           Missing_Case{"Font.bmp", "    - Font engine"},
-                                           Missing_Case{"Particles.ini", "    - Particle systems"},
-                                           Missing_Case{"QWorld.3ds", "  - Preparing intro"},
-                                           Missing_Case{"Textures/Lava.atx", "  - Preparing intro"},
-                                           Missing_Case{"Intro.ini", "  - Preparing intro"}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Missing_File,
+    ::testing::Values(Missing_Case{"BigFont.jpg", "  - Loading", "Loading \"BigFont.jpg\""},
+                      Missing_Case{"BigFont_Mask.tga", "  - Loading",
+                                   "Loading \"BigFont_Mask.tga\""},
+                      Missing_Case{"Inv.jpg", "  - Loading", "Loading \"Inv.jpg\""},
+                      Missing_Case{"Inv_Mask.tga", "  - Loading", "Loading \"Inv_Mask.tga\""},
+                      Missing_Case{"Menu.ini", "    - Menu", "Menu \"Menu.ini\""},
+                      Missing_Case{"Font.bmp", "    - Font engine", "Font engine \"Font.bmp\""},
+                      Missing_Case{"Particles.ini", "    - Particle systems",
+                                   "Particle systems \"Particles.ini\""},
+                      Missing_Case{"QWorld.3ds", "  - Preparing intro", "Preparing intro"},
+                      Missing_Case{"Textures/Lava.atx", "  - Preparing intro", "Preparing intro"},
+                      Missing_Case{"Intro.ini", "  - Preparing intro", "Preparing intro"}));
 
 struct HUD_Case {
     int w, h;

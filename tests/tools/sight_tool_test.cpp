@@ -6,6 +6,10 @@
 #include "world/sector.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +112,82 @@ TEST(Sight_Tool, SmallMazeConsoleAndPvsFileBytes) {
 
 // Each counter reaches the console as it is written, with the same bytes: during a long
 // run the counters are the only sign that the tool is working.
+// The tool's box glyphs as a UTF-8 console shows them.
+std::string Utf8(const std::string& cp437) {
+    const std::pair<char, const char*> boxes[] = {
+        {'\xC9', "\u2554"}, {'\xCD', "\u2550"}, {'\xBB', "\u2557"}, {'\xBA', "\u2551"},
+        {'\xC8', "\u255A"}, {'\xBC', "\u255D"}, {'\xCC', "\u2560"},
+    };
+    std::string out;
+    for (char c : cp437) {
+        const char* glyph = nullptr;
+        for (const auto& [byte, text] : boxes)
+            if (c == byte) glyph = text;
+        if (glyph)
+            out += glyph;
+        else
+            out += c;
+    }
+    return out;
+}
+
+TEST(Sight_Tool, TheConsoleTakesUtf8WhenTheLocaleSaysSoOnATerminal) {
+    struct Case {
+        const char *lc_all, *lc_ctype, *lang;
+        int terminal, utf8;
+    } cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", 1, 1},
+        {nullptr, nullptr, "C.utf8", 1, 1},
+        {"de_DE.Utf-8", nullptr, nullptr, 1, 1},
+        {"C", nullptr, "en_US.UTF-8", 1, 0},     // LC_ALL decides
+        {"", "en_US.UTF-8", "C", 1, 1},          // an empty one is not set
+        {nullptr, "POSIX", "en_US.UTF-8", 1, 0}, // then LC_CTYPE
+        {nullptr, nullptr, "en_US.ISO-8859-1", 1, 0},
+        {nullptr, nullptr, nullptr, 1, 0},
+        {nullptr, nullptr, "en_US.UTF-8", 0, 0}, // into a file: the bytes as they are
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Console_Is_Utf8(c.lc_all, c.lc_ctype, c.lang, c.terminal), c.utf8)
+            << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+            << (c.lang ? c.lang : "-") << " " << c.terminal;
+}
+
+// On a UTF-8 terminal the same characters come in UTF-8; "PVS.txt" is as ever.
+TEST(Sight_Tool, AUtf8TerminalShowsTheBoxes) {
+    Test_Dir dir;
+    Write_Text_Maze(k4x3, "maze.txt");
+    termios raw = {};
+    cfmakeraw(&raw); // the bytes as written, no newline translation
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, &raw, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        setenv("LANG", "C.UTF-8", 1);
+        execl(SIGHT_TOOL, SIGHT_TOOL, "maze.txt", (char*)nullptr);
+        _exit(127);
+    }
+    const std::string want = Utf8(Banner() + Full_Progress(12));
+    std::string out;
+    char buf[4096];
+    // Everything up to the last progress line, then the tool waits for its key.
+    while (out.find("Maze loaded !\n") == std::string::npos) {
+        pollfd ready = {terminal, POLLIN, 0};
+        if (poll(&ready, 1, 20000) != 1) break;
+        const ssize_t n = read(terminal, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ASSERT_EQ(write(terminal, "\n", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(terminal);
+    EXPECT_EQ(out, want);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Test_Dir::Read("PVS.txt"), k4x3Pvs);
+}
+
 TEST(Sight_Tool, EveryCounterIsFlushed) {
     Test_Dir dir;
     Write_Text_Maze(k4x3, "maze.txt");
