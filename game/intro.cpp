@@ -281,7 +281,7 @@ int Intro_Init() {
 
 void Intro_Frame(uint32_t* frame) {
     if (GameState != STATE_INTRO) return;
-    const int64_t elapsed = int64_t(Clock_Ms()) - nIntroStart;
+    const int64_t elapsed = Clock_Since(Clock_Now(), nIntroStart);
     if (frame && Screen.nWidth > 0 && Screen.nHeight > 0)
         memset(frame, 0, size_t(Screen.nWidth) * size_t(Screen.nHeight) * sizeof(uint32_t));
     if (pIntroScene && frame) {

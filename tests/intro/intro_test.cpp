@@ -13,6 +13,7 @@
 #include "render/raster.h"
 #include "shell/font.h"
 #include "shell/font_testing.h"
+#include "tests/support/clock_starts.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
         return ok;
     }
     void Frame_At(int elapsed) {
-        Clock_Set_Fake(uint32_t(nIntroStart + elapsed));
+        Clock_Set_Fake(uint32_t(nIntroStart) + uint32_t(elapsed));
         std::fill(frame.begin(), frame.end(), 0xDEADBEEF);
         Intro_Frame(frame.data());
     }
@@ -346,6 +347,28 @@ TEST_F(Intro, RunsTwentyThreeSecondsThenTheMenu) {
     Frame_At(100);
     EXPECT_EQ(frame[0], 0xDEADBEEF);
     EXPECT_EQ(GameState, STATE_MENU);
+}
+
+// The same frames and the same end from wherever the clock starts, across its wraps.
+TEST_F(Intro, FramesAreTheSameAcrossTheClockWrap) {
+    Write();
+    const int times[] = {0, 3000, 14963, 22999, 23000};
+    std::vector<std::vector<uint32_t>> first;
+    for (uint32_t start : kClockStarts) {
+        nIntroStart = int(start);
+        ASSERT_EQ(Init(4), 1);
+        std::vector<std::vector<uint32_t>> seen;
+        for (int t : times) {
+            Frame_At(t);
+            seen.push_back(frame);
+            EXPECT_EQ(GameState, t < 23000 ? STATE_INTRO : STATE_MENU) << start << " at " << t;
+        }
+        if (first.empty())
+            first = seen;
+        else
+            for (size_t i = 0; i < seen.size(); i++)
+                EXPECT_TRUE(seen[i] == first[i]) << "start " << start << " at " << times[i];
+    }
 }
 
 TEST_F(Intro, EscapeInTheFirstFrame) {
