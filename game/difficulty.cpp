@@ -1,20 +1,20 @@
 #include "game/difficulty.h"
 
 #include "common/clock.h"
+#include "display/display.h"
+#include "display/font.h"
 #include "game/difficulty_testing.h"
 #include "game/game.h"
 #include "game/levels.h"
 #include "game/menu.h"
 #include "images/image.h"
-#include "images/model_textures.h"
 #include "images/screen.h"
 #include "models/matrix.h"
 #include "models/model_load.h"
+#include "models/model_textures.h"
 #include "particles/particles.h"
 #include "render/mesh.h"
 #include "render/sbuffer.h"
-#include "shell/display.h"
-#include "shell/font.h"
 
 #include <algorithm>
 #include <cmath>

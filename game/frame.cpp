@@ -1,6 +1,7 @@
 #include "game/frame.h"
 
 #include "common/clock.h"
+#include "display/font.h"
 #include "game/game.h"
 #include "game/levels.h"
 #include "game/objects.h"
@@ -11,7 +12,6 @@
 #include "particles/particles.h"
 #include "render/mesh.h"
 #include "render/sbuffer.h"
-#include "shell/font.h"
 #include "world/maze.h"
 #include "world/object.h"
 

@@ -1,6 +1,9 @@
 #include "game/game.h"
 
 #include "common/clock.h"
+#include "display/display.h"
+#include "display/draw2d.h"
+#include "display/font.h"
 #include "game/difficulty.h"
 #include "game/intro.h"
 #include "game/levels.h"
@@ -11,9 +14,6 @@
 #include "images/texture.h"
 #include "particles/particles.h"
 #include "render/raster.h"
-#include "shell/display.h"
-#include "shell/draw2d.h"
-#include "shell/font.h"
 
 #include <cstdio>
 #include <cstdlib>

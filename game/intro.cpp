@@ -2,6 +2,8 @@
 
 #include "common/clock.h"
 #include "common/ini.h"
+#include "display/draw2d.h"
+#include "display/font.h"
 #include "game/game.h"
 #include "game/intro_testing.h"
 #include "game/ripple.h"
@@ -11,8 +13,6 @@
 #include "models/model_load.h"
 #include "render/mesh.h"
 #include "render/sbuffer.h"
-#include "shell/draw2d.h"
-#include "shell/font.h"
 
 #include <algorithm>
 #include <cmath>

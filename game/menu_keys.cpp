@@ -1,3 +1,4 @@
+#include "display/font.h"
 #include "game/difficulty.h"
 #include "game/game.h"
 #include "game/levels.h"
@@ -7,7 +8,6 @@
 #include "game/settings.h"
 #include "images/image.h"
 #include "images/screen.h"
-#include "shell/font.h"
 
 #include <cstdio>
 #include <cstring>

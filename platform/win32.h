@@ -168,6 +168,9 @@ int ShowCursor(BOOL show);
 BOOL SetCursorPos(int x, int y);
 BOOL GetCursorPos(POINT* point);
 
+// The program's entry, written by the program and called by main().
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
 // 0 at WM_QUIT, else 1. Waits (without spinning) for an event or the timer.

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/font.h"
 #include "render/raster.h"
 #include "render/sbuffer_testing.h"
 #include "render/span_draw.h"
-#include "shell/font.h"
 
 Span_Line* pSBuffer = nullptr;
 

@@ -1,3 +1,4 @@
+#include "display/display.h"
 #include "game/difficulty.h"
 #include "game/frame.h"
 #include "game/game.h"
@@ -6,7 +7,6 @@
 #include "game/menu.h"
 #include "game/objects.h"
 #include "game/player.h"
-#include "shell/display.h"
 #include "shell/shell.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
+#include "display/display.h"
 #include "game/game.h"
-#include "shell/display.h"
 #include "shell/shell.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "world/maze_load.h"
 
 #include "common/ini.h"
+#include "display/display.h"
+#include "display/draw2d.h"
+#include "display/font.h"
 #include "images/image.h"
-#include "shell/display.h"
-#include "shell/draw2d.h"
-#include "shell/font.h"
 #include "world/maze_testing.h"
 #include "world/sector.h"
 

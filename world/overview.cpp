@@ -1,7 +1,7 @@
 #include "world/overview.h"
 
-#include "shell/draw2d.h"
-#include "shell/font.h"
+#include "display/draw2d.h"
+#include "display/font.h"
 
 #include <cmath>
 #include <cstdio>

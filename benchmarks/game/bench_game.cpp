@@ -11,10 +11,10 @@
 #include "game/levels.h"
 #include "images/texture.h"
 #include "platform/platform_testing.h"
+#include "platform/win32.h"
 #include "render/raster.h"
 #include "render/sbuffer.h"
 #include "render/span_draw.h"
-#include "shell/shell.h"
 #include "tests/support/level_route.h"
 #include "world/maze.h"
 

@@ -2,8 +2,8 @@
 // in processor time of the whole process, since a GL that the processor draws spends it
 // in worker threads: the game's DD_Flip against SDL's default renderer showing the same
 // frame in a desktop-sized window as well.
+#include "display/display.h"
 #include "platform/win32.h"
-#include "shell/display.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "benchmarks/reference/scenes.h"
 
 #include "assets/textures/texture_writers.h"
-#include "images/model_textures.h"
 #include "models/model_load.h"
+#include "models/model_textures.h"
 #include "render/mesh.h"
 
 #include <cmath>

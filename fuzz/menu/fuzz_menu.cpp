@@ -2,13 +2,13 @@
 // written at start-up; then every table is drawn with every item selected and every
 // handler is run on it.
 #include "assets/images/image_writers.h"
+#include "display/font_testing.h"
 #include "fuzz/fuzz_file.h"
 #include "game/game.h"
 #include "game/menu.h"
 #include "game/settings.h"
 #include "images/image.h"
 #include "images/screen.h"
-#include "shell/font_testing.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,6 +6,7 @@
 #include "assets/sample_data/sample_data.h"
 #include "assets/scenes/scenes.h"
 #include "common/clock_testing.h"
+#include "display/display.h"
 #include "game/difficulty_testing.h"
 #include "game/game.h"
 #include "game/levels.h"
@@ -17,7 +18,6 @@
 #include "particles/particles.h"
 #include "platform/platform_testing.h"
 #include "render/raster.h"
-#include "shell/display.h"
 #include "tests/support/clock_starts.h"
 #include "tests/support/test_dir.h"
 

@@ -1,6 +1,6 @@
 #include "tests/e2e/session.h"
 #include "common/clock_testing.h"
-#include "shell/shell.h"
+#include "platform/win32.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -3,6 +3,8 @@
 #include "assets/images/image_writers.h"
 #include "assets/scenes/scenes.h"
 #include "common/clock_testing.h"
+#include "display/font.h"
+#include "display/font_testing.h"
 #include "game/game.h"
 #include "game/intro_testing.h"
 #include "game/ripple.h"
@@ -11,8 +13,6 @@
 #include "models/model.h"
 #include "models/model_load.h"
 #include "render/raster.h"
-#include "shell/font.h"
-#include "shell/font_testing.h"
 #include "tests/support/clock_starts.h"
 #include "tests/support/test_dir.h"
 

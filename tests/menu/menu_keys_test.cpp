@@ -2,14 +2,14 @@
 #include "tests/menu/menu_fixture.h"
 
 #include "assets/images/image_writers.h"
+#include "display/font.h"
+#include "display/font_testing.h"
 #include "game/game.h"
 #include "game/levels.h"
 #include "game/menu_format.h"
 #include "game/menu_key_names.h"
 #include "game/settings.h"
 #include "images/image.h"
-#include "shell/font.h"
-#include "shell/font_testing.h"
 #include "shell/shell.h"
 #include "tests/play/play_world.h"
 

@@ -1,11 +1,11 @@
 // Loading a model's textures with its progress screens, and the frame switching.
 #include "assets/textures/texture_writers.h"
 #include "common/clock_testing.h"
-#include "images/model_textures.h"
+#include "display/display.h"
+#include "display/font.h"
 #include "images/texture.h"
 #include "models/model.h"
-#include "shell/display.h"
-#include "shell/font.h"
+#include "models/model_textures.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>

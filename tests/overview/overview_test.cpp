@@ -2,10 +2,10 @@
 
 #include "assets/images/image_writers.h"
 #include "assets/maze/maze_file.h"
+#include "display/draw2d.h"
+#include "display/font.h"
+#include "display/font_testing.h"
 #include "images/image.h"
-#include "shell/draw2d.h"
-#include "shell/font.h"
-#include "shell/font_testing.h"
 #include "tests/support/test_dir.h"
 #include "world/maze_load.h"
 #include "world/sector.h"

@@ -3,11 +3,11 @@
 #include <random>
 #include <vector>
 
+#include "display/font.h"
+#include "display/font_testing.h"
 #include "render/raster.h"
 #include "render/sbuffer.h"
 #include "render/sbuffer_testing.h"
-#include "shell/font.h"
-#include "shell/font_testing.h"
 #include "tests/render/render_fixtures.h"
 #include "tests/render/sbuffer_fixtures.h"
 

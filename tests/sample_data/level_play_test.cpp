@@ -7,7 +7,7 @@
 #include "game/frame.h"
 #include "game/game.h"
 #include "game/levels.h"
-#include "images/model_textures.h"
+#include "models/model_textures.h"
 #include "particles/particles.h"
 #include "render/sbuffer.h"
 #include "tests/support/level_route.h"

@@ -1,8 +1,8 @@
+#include "display/display.h"
+#include "display/display_testing.h"
 #include "game/game.h"
 #include "platform/platform_testing.h"
 #include "platform/win32.h"
-#include "shell/display.h"
-#include "shell/display_testing.h"
 #include "shell/shell.h"
 #include "tests/shell/game_double.h"
 

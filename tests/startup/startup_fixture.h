@@ -1,9 +1,9 @@
 // A display for start-up to present its loading screen on, in an empty working folder.
 #pragma once
 
+#include "display/display.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
-#include "shell/display.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>

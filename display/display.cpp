@@ -1,7 +1,7 @@
 // The display: two offscreen frame buffers drawn in turn, blitted to the back buffer of a
 // flipping primary surface, and "DirectX.log" of the set-up.
-#include "shell/display.h"
-#include "shell/display_testing.h"
+#include "display/display.h"
+#include "display/display_testing.h"
 
 #include "common/path.h"
 #include "platform/ddraw.h"

@@ -1,6 +1,6 @@
+#include "display/screen.h"
 #include "common/ini.h"
 #include "images/image.h"
-#include "shell/shell.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "shell/draw2d.h"
+#include "display/draw2d.h"
 
 #include <gtest/gtest.h>
 

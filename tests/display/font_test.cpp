@@ -1,7 +1,7 @@
-#include "shell/font.h"
+#include "display/font.h"
 
 #include "assets/images/image_writers.h"
-#include "shell/font_testing.h"
+#include "display/font_testing.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "images/model_textures.h"
+#include "models/model_textures.h"
 
 #include "common/clock.h"
+#include "display/display.h"
+#include "display/font.h"
 #include "images/texture.h"
 #include "images/texture_files.h"
 #include "models/model.h"
-#include "shell/display.h"
-#include "shell/font.h"
 
 #include <cstdint>
 #include <cstring>

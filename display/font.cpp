@@ -1,7 +1,7 @@
-#include "shell/font.h"
+#include "display/font.h"
 
+#include "display/font_testing.h"
 #include "images/image.h"
-#include "shell/font_testing.h"
 
 #include <algorithm>
 
