@@ -59,7 +59,14 @@ std::string File_Path(const char* name) {
 }
 
 FILE* File_Open(const char* name, const char* mode) {
-    return fopen(File_Path(name).c_str(), mode);
+    FILE* f = fopen(File_Path(name).c_str(), mode);
+    // A folder opens for reading here, and measures as a file of 2^63 bytes.
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
 }
 
 long File_Bytes_Left(FILE* file) {

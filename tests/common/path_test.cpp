@@ -25,6 +25,9 @@ TEST(Path, BackslashesAndCase) {
     FILE* f = File_Open("textures\\lava.atx", "rb");
     ASSERT_NE(f, nullptr);
     fclose(f);
+    // A name that ends at a folder ("Objects\\" in a definition file) opens nothing.
+    for (const char* folder : {"Textures\\", "textures", "Textures/"})
+        EXPECT_EQ(File_Open(folder, "rb"), nullptr) << folder;
 }
 
 TEST(Clock, FakeAndMonotonic) {
