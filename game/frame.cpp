@@ -52,9 +52,9 @@ template <typename Visit> void Visible_Lights(Visit visit) {
 }
 
 void Fade(uint32_t* frame) {
-    if (Clock_Since(Clock_Now(), nFadeStart) > FADE_TIME) GameState = STATE_LEVEL_END;
     // In 64 bits: after a pause of hours the product no longer fits an int.
     const int64_t elapsed = Clock_Since(Clock_Now(), nFadeStart);
+    if (elapsed > FADE_TIME) GameState = STATE_LEVEL_END;
     int64_t d = 256 + (-elapsed * 256) / FADE_TIME;
     d = d < 0 ? 0 : (d > 255 ? 255 : d);
     // Towards white the channels rise by the same amount; the sum stays below 255.

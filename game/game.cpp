@@ -159,7 +159,7 @@ int Game_Init(int width, int height, HWND) {
     Levels_Load();
     GameState = STATE_INTRO;
     bLevelLoaded = 0;
-    nIntroStart = (int)Clock_Ms();
+    nIntroStart = Clock_Now();
     Log_Write("  - OK\n\n");
     Log_Write("=== Initialized moving brush for intro ===");
     return 1;

@@ -256,7 +256,7 @@ Object* Object_Copy(const Object* in) {
         Object_Free(o);
         return nullptr;
     }
-    o->nAnimClock = (int)Clock_Ms();
+    o->nAnimClock = Clock_Now();
     return o;
 }
 
@@ -296,7 +296,7 @@ Object* Object_Load(int index, const char* file) {
     }
     o->nFromModel = o->Anim_Start;
     o->nToModel = o->Anim_Start;
-    o->nAnimClock = (int)Clock_Ms();
+    o->nAnimClock = Clock_Now();
     return o;
 }
 

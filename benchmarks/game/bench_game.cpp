@@ -102,8 +102,8 @@ void Fetch_Spans(const std::vector<Final_Span>& spans, uint32_t* frame, int widt
         const double z1 = 1.0 / (s.fInvZ0 + double(x1) * s.fInvZDx);
         int32_t u = Fix16((s.fUZ0 + double(x0) * s.fUZDx) * z0);
         int32_t v = Fix16((s.fVZ0 + double(x0) * s.fVZDx) * z0);
-        const int32_t du = (Fix16((s.fUZ0 + double(x1) * s.fUZDx) * z1) - u) / n;
-        const int32_t dv = (Fix16((s.fVZ0 + double(x1) * s.fVZDx) * z1) - v) / n;
+        const int32_t du = int32_t((Fix16((s.fUZ0 + double(x1) * s.fUZDx) * z1) - int64_t(u)) / n);
+        const int32_t dv = int32_t((Fix16((s.fVZ0 + double(x1) * s.fVZDx) * z1) - int64_t(v)) / n);
         uint32_t* p = frame + size_t(f.y) * size_t(width) + x0;
         for (int i = 0; i < n; i++) {
             p[i] = palette[texels[((v >> shift_v) & mask_v) + ((u >> 16) & mask_u)]].entry[15];
