@@ -286,7 +286,7 @@ TEST_F(Blend, PremultipliedGivesTheBytesOfTheFormulaInEveryLoop) {
         }
     }
     EXPECT_GE(loops, 1);
-    Image_Blend_Use(BLEND_AVX2) || Image_Blend_Use(BLEND_SSE2);
+    Image_Blend_Use(BLEND_AVX2) || Image_Blend_Use(BLEND_SSE2); // back to the widest
 }
 
 TEST_F(Blend, PremultiplyWithoutASourceGivesNothing) {
