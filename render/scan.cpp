@@ -7,6 +7,7 @@
 #include "render/span.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -75,6 +76,47 @@ void Emit(Span* span, int y) {
     else
         SBuffer_Add_Span(span, &pSBuffer[y]);
 }
+
+// A polygon's spans gathered a few rows at a time before they go to the S-buffer: the
+// row walk keeps its values in registers, and the insertions run back to back. A
+// polygon's rows are all different, so inserting them later changes nothing.
+class Span_Batch {
+public:
+    // Every span takes the links, the offset-map values, the mip level and the material
+    // of the polygon's first one.
+    Span_Batch(int level, Material* material) {
+        spans[0] = Span{};
+        spans[0].nMipLevel = level;
+        spans[0].pMaterial = material;
+    }
+    // The slot for row y's span: its x range, 1/z, u, v and lights are the caller's to set.
+    Span& Next(int y) {
+        if (n == ready) spans[ready++] = spans[0];
+        rows[n] = y;
+        return spans[n];
+    }
+    void Put() {
+        if (++n == kSize) Flush();
+    }
+    __attribute__((noinline)) void Flush() {
+        if (sink) {
+            for (int i = 0; i < n; i++) Emit(&spans[i], rows[i]);
+        } else {
+            for (int i = 0; i < n; i++) {
+                if (i + 1 < n) __builtin_prefetch(pSBuffer[rows[i + 1]].pFirst);
+                SBuffer_Add_Span(&spans[i], &pSBuffer[rows[i]]);
+            }
+        }
+        n = 0;
+    }
+
+private:
+    static constexpr int kSize = 32;
+    Span spans[kSize];
+    int rows[kSize];
+    int n = 0;
+    int ready = 1; // slots whose fixed values are set
+};
 
 // How far short of the screen's right edge a right edge may end and still be taken to
 // reach it (1/16 pixel, in 16.16). The right clipping plane projects onto x = width only
@@ -260,13 +302,21 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     if (level >= t->nLevels) level = t->nLevels - 1;
     float wl = float(t->nWidth >> level), hl = float(t->nHeight >> level);
 
-    Span span{};
-    span.nMipLevel = level;
-    span.pMaterial = material;
+    Span_Batch batch(level, material);
 #if defined(__SSE2__)
     const __m128 scale = _mm_setr_ps(1, wl, hl, 1);
+    // The vector stores below fill runs of neighbouring fields.
+    static_assert(offsetof(Span, fUZ0) == offsetof(Span, fInvZ0) + 4 &&
+                  offsetof(Span, fVZ0) == offsetof(Span, fInvZ0) + 8 &&
+                  offsetof(Span, fRZ0) == offsetof(Span, fInvZ0) + 12 &&
+                  offsetof(Span, fBZ0) == offsetof(Span, fGZ0) + 4 &&
+                  offsetof(Span, fVZDx) == offsetof(Span, fUZDx) + 4 &&
+                  offsetof(Span, fRZDx) == offsetof(Span, fUZDx) + 8 &&
+                  offsetof(Span, fGZDx) == offsetof(Span, fUZDx) + 12 &&
+                  offsetof(Span, fBZDx) == offsetof(Span, fGZDx) + 4);
 #endif
     Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+        Span& span = batch.Next(y);
         const float width = float(xr > xl ? xr - xl : 1);
 #if defined(__SSE2__)
         // The same operations as below, lane by lane: 1/z, u/z, v/z, r/z in one vector,
@@ -304,8 +354,9 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
 #endif
         span.nXStart = xl;
         span.nXEnd = xe;
-        Emit(&span, y);
+        batch.Put();
     });
+    batch.Flush();
     return 1;
 }
 
