@@ -94,10 +94,7 @@ public:
         if (sink) {
             for (int i = 0; i < n; i++) Emit(&spans[i], rows[i]);
         } else {
-            for (int i = 0; i < n; i++) {
-                if (i + 1 < n) __builtin_prefetch(pSBuffer[rows[i + 1]].pFirst);
-                SBuffer_Add_Span(&spans[i], &pSBuffer[rows[i]]);
-            }
+            SBuffer_Add_Spans(spans, rows, n);
         }
         n = 0;
     }
