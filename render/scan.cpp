@@ -119,9 +119,9 @@ constexpr int kRightEdgeSlack = 4096;
 // The end of a row's span: xr, or the screen width when the right edge ends within the
 // slack of it, so that the last column is drawn. Only the x range grows: the gradients
 // stay those of xr, and every other pixel as it was.
-int Span_End(const Edge_Walk& right, int xr) {
-    const int64_t edge = int64_t(nRasterWidth) * 65536;
-    if (xr == nRasterWidth - 1 && int32_t(right.x) >= edge - kRightEdgeSlack) return nRasterWidth;
+int Span_End(uint32_t right_x, int xr, int width) {
+    const int64_t edge = int64_t(width) * 65536;
+    if (xr == width - 1 && int32_t(right_x) >= edge - kRightEdgeSlack) return width;
     return xr;
 }
 
@@ -129,19 +129,22 @@ int Span_End(const Edge_Walk& right, int xr) {
 // scanline from the two running edges, its gradients taken over [xl, xr) (a sliver
 // xl = xr in the last column takes the left edge's values). It stops when either chain
 // runs out of edges.
-template <typename Row> void Walk_Rows(Row row) {
+template <typename Edge, typename Row> void Walk_Rows(Row row) {
     Scan_Edge_Chain& L = LeftEdges;
     Scan_Edge_Chain& R = RightEdges;
-    Edge_Walk left, right;
+    Edge left, right;
     left.Load(L.pCurrent);
     right.Load(R.pCurrent);
     int left_edges = L.nCount;
     int right_edges = R.nCount;
     int y = L.pCurrent->nFirstY;
+    // Read once: the rows write through pointers the compiler cannot tell from these.
+    const int width = nRasterWidth;
+    const unsigned height = unsigned(nRasterHeight);
     for (;;) {
-        int xl = left.X(), xr = right.X();
-        int xe = Span_End(right, xr);
-        if (xe - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, xe, y);
+        const int xl = left.X(), xr = right.X();
+        const int xe = Span_End(right.x, xr, width);
+        if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
         y++;
         left.Step();
         right.Step();
@@ -306,13 +309,14 @@ struct Edge_Vectors {
         s1 = _mm_setr_ps(e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep);
         s2 = _mm_setr_ps(e->fGZStep, e->fBZStep, 0, 0);
     }
+    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
         v1 = _mm_add_ps(v1, s1);
         v2 = _mm_add_ps(v2, s2);
     }
 };
 
-// The row walk of Walk_Rows with the span made in place: its gradients over [xl, xr)
+// The rows of the polygon with their spans made in place: the gradients over [xl, xr)
 // (a sliver in the last column over a width of 1), its values at x = 0.
 void Scan_Rows(int level, Material* material, __m128 scale) {
     // The vector stores below fill runs of neighbouring fields.
@@ -327,21 +331,8 @@ void Scan_Rows(int level, Material* material, __m128 scale) {
                   offsetof(Span, fTZ0) == offsetof(Span, fSZ0) + 4 &&
                   offsetof(Span, fSZDx) == offsetof(Span, fSZ0) + 8 &&
                   offsetof(Span, fTZDx) == offsetof(Span, fSZ0) + 12);
-    Scan_Edge_Chain& L = LeftEdges;
-    Scan_Edge_Chain& R = RightEdges;
-    Edge_Vectors left, right;
-    left.Load(L.pCurrent);
-    right.Load(R.pCurrent);
-    int left_edges = L.nCount;
-    int right_edges = R.nCount;
-    int y = L.pCurrent->nFirstY;
-    const int width = nRasterWidth;
-    const unsigned height = unsigned(nRasterHeight);
-    const int64_t edge = int64_t(width) * 65536 - kRightEdgeSlack;
-    for (;;) {
-        const int xl = int32_t(left.x) / 65536, xr = int32_t(right.x) / 65536;
-        const int xe = xr == width - 1 && int32_t(right.x) >= edge ? width : xr;
-        if (xe - xl > 0 && unsigned(y) < height) {
+    Walk_Rows<Edge_Vectors>(
+        [&](const Edge_Vectors& left, const Edge_Vectors& right, int xl, int xr, int xe, int y) {
             Span& span = batch.Next(y);
             const __m128 w = _mm_set1_ps(float(xr > xl ? xr - xl : 1));
             const __m128 x = _mm_set1_ps(float(xl));
@@ -360,25 +351,7 @@ void Scan_Rows(int level, Material* material, __m128 scale) {
             span.nMipLevel = level;
             span.pMaterial = material;
             batch.Put();
-        }
-        y++;
-        left.Step();
-        right.Step();
-        if (--right.count == 0) {
-            if (--right_edges == 0) break;
-            R.pCurrent++;
-            right.Load(R.pCurrent);
-        } else {
-            right.x += right.dx;
-        }
-        if (--left.count == 0) {
-            if (--left_edges == 0) break;
-            L.pCurrent++;
-            left.Load(L.pCurrent);
-        } else {
-            left.x += left.dx;
-        }
-    }
+        });
 }
 #endif
 
@@ -393,34 +366,35 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
 #if defined(__SSE2__)
     Scan_Rows(level, material, _mm_setr_ps(1, wl, hl, 1));
 #else
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-        Span& span = batch.Next(y);
-        const float width = float(xr > xl ? xr - xl : 1);
-        float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
-        float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
-        float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
-        float gr = (r.v[kR] - l.v[kR]) / width;
-        float gg = (r.v[kG] - l.v[kG]) / width;
-        float gb = (r.v[kB] - l.v[kB]) / width;
-        span.fInvZDx = gi;
-        span.fUZDx = gu;
-        span.fVZDx = gv;
-        span.fRZDx = gr;
-        span.fGZDx = gg;
-        span.fBZDx = gb;
-        span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
-        span.fUZ0 = l.v[kU] * wl - float(xl) * gu;
-        span.fVZ0 = l.v[kV] * hl - float(xl) * gv;
-        span.fRZ0 = l.v[kR] - float(xl) * gr;
-        span.fGZ0 = l.v[kG] - float(xl) * gg;
-        span.fBZ0 = l.v[kB] - float(xl) * gb;
-        span.fSZ0 = span.fTZ0 = span.fSZDx = span.fTZDx = 0;
-        span.nXStart = xl;
-        span.nXEnd = xe;
-        span.nMipLevel = level;
-        span.pMaterial = material;
-        batch.Put();
-    });
+    Walk_Rows<Edge_Walk>(
+        [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+            Span& span = batch.Next(y);
+            const float width = float(xr > xl ? xr - xl : 1);
+            float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
+            float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
+            float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
+            float gr = (r.v[kR] - l.v[kR]) / width;
+            float gg = (r.v[kG] - l.v[kG]) / width;
+            float gb = (r.v[kB] - l.v[kB]) / width;
+            span.fInvZDx = gi;
+            span.fUZDx = gu;
+            span.fVZDx = gv;
+            span.fRZDx = gr;
+            span.fGZDx = gg;
+            span.fBZDx = gb;
+            span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
+            span.fUZ0 = l.v[kU] * wl - float(xl) * gu;
+            span.fVZ0 = l.v[kV] * hl - float(xl) * gv;
+            span.fRZ0 = l.v[kR] - float(xl) * gr;
+            span.fGZ0 = l.v[kG] - float(xl) * gg;
+            span.fBZ0 = l.v[kB] - float(xl) * gb;
+            span.fSZ0 = span.fTZ0 = span.fSZDx = span.fTZDx = 0;
+            span.nXStart = xl;
+            span.nXEnd = xe;
+            span.nMipLevel = level;
+            span.pMaterial = material;
+            batch.Put();
+        });
 #endif
     batch.Flush();
     return 1;
@@ -498,29 +472,30 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
     span.fSZDx = gS.dx;
     span.fTZDx = gT.dx;
     int next_y = y0;
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-        // The row values grow by their y-gradient on every scanline, drawn or not.
-        for (; next_y < y; next_y++) {
-            row_u += gU.dy;
-            row_v += gV.dy;
-            row_s += gS.dy;
-            row_t += gT.dy;
-        }
-        float width = float(xr > xl ? xr - xl : 1);
-        float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
-        float gr = (r.v[kR] - l.v[kR]) / width;
-        span.fInvZDx = gi;
-        span.fRZDx = gr;
-        span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
-        span.fRZ0 = l.v[kR] - float(xl) * gr;
-        span.fUZ0 = row_u;
-        span.fVZ0 = row_v;
-        span.fSZ0 = row_s;
-        span.fTZ0 = row_t;
-        span.nXStart = xl;
-        span.nXEnd = xe;
-        Emit(&span, y);
-    });
+    Walk_Rows<Edge_Walk>(
+        [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+            // The row values grow by their y-gradient on every scanline, drawn or not.
+            for (; next_y < y; next_y++) {
+                row_u += gU.dy;
+                row_v += gV.dy;
+                row_s += gS.dy;
+                row_t += gT.dy;
+            }
+            float width = float(xr > xl ? xr - xl : 1);
+            float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
+            float gr = (r.v[kR] - l.v[kR]) / width;
+            span.fInvZDx = gi;
+            span.fRZDx = gr;
+            span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
+            span.fRZ0 = l.v[kR] - float(xl) * gr;
+            span.fUZ0 = row_u;
+            span.fVZ0 = row_v;
+            span.fSZ0 = row_s;
+            span.fTZ0 = row_t;
+            span.nXStart = xl;
+            span.nXEnd = xe;
+            Emit(&span, y);
+        });
     return 1;
 }
 
