@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/span_draw.h"
+#include "render/span_testing.h"
 #include "tests/render/render_fixtures.h"
 
 namespace {
@@ -164,18 +165,24 @@ uint64_t Group_Sum(int tex, int type, int filter, int level) {
     return h;
 }
 
+// Every loop family the drawer can take here: with AVX2 where the processor has it,
+// and without.
 TEST(SPAN_CHECKSUMS, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     int failures = 0;
-    for (const Group& g : kGroups) {
-        const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level);
-        if (sum != g.sum) {
-            failures++;
-            ADD_FAILURE() << "texture " << g.tex << " type " << g.type << " filter " << g.filter
-                          << " level " << g.level;
-            printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter, g.level,
-                   (unsigned long long)sum);
+    for (const bool avx2 : {true, false}) {
+        if (Span_Allow_Avx2(avx2) != avx2) continue;
+        for (const Group& g : kGroups) {
+            const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level);
+            if (sum != g.sum) {
+                failures++;
+                ADD_FAILURE() << (avx2 ? "AVX2: " : "") << "texture " << g.tex << " type " << g.type
+                              << " filter " << g.filter << " level " << g.level;
+                printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter, g.level,
+                       (unsigned long long)sum);
+            }
         }
     }
+    Span_Allow_Avx2(true);
     EXPECT_EQ(failures, 0);
 }
 
