@@ -186,9 +186,6 @@ struct Wide_Span {
     Span_State s;
     Wide_Index index;
     __m128i inside; // the last index whose four bilinear texels need no wrap
-#if QV_SPAN_AVX2
-    bool avx2 = bUseAvx2;
-#endif
     explicit Wide_Span(const Span_State& st)
         : s(st), index(st), inside(Splat(st.nMaskSize - st.nRowStep - 1)) {}
 };
@@ -357,32 +354,55 @@ struct Wide8_Span {
     const int* below; // the same one row down
     const int* palette;
     __m128i shift;
-    __m256i mu, mv, inside;
+    __m256i mu, mv, inside, size, step;
+    bool even; // the level has an even number of texels, so every texel's pair is inside
     QV_TARGET_AVX2 explicit Wide8_Span(const Wide_Span& w)
         : c(w), row(reinterpret_cast<const int*>(w.s.pTexels)),
           below(reinterpret_cast<const int*>(w.s.pTexels + w.s.nRowStep)),
           palette(reinterpret_cast<const int*>(w.s.pPalette)), shift(w.index.shift),
           mu(Splat8(w.s.nMaskU)), mv(Splat8(w.s.nMaskV)),
-          inside(Splat8(w.s.nMaskSize - w.s.nRowStep - 1)) {}
+          inside(Splat8(w.s.nMaskSize - w.s.nRowStep - 1)), size(Splat8(w.s.nMaskSize)),
+          step(Splat8(w.s.nRowStep)), even(w.s.nMaskSize & 1) {}
 };
 
+// The texels at eight indices: each read in the 32-bit word that holds it with its
+// even-indexed partner.
+QV_TARGET_AVX2 inline __m256i Texels8(const Wide8_Span& c, __m256i index) {
+    const __m256i pair = Gather8<4>(c.row, _mm256_srli_epi32(index, 1));
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(index, Splat8(1)), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(pair, shift), Splat8(0xFFFF));
+}
+
+// The texels at a and b as a gather of pairs at a would give them: a's in the low half.
+QV_TARGET_AVX2 inline __m256i Pair8(const Wide8_Span& c, __m256i a, __m256i b) {
+    return _mm256_or_si256(Texels8(c, a), _mm256_slli_epi32(Texels8(c, b), 16));
+}
+
 // The filtered colours of eight pixels. Away from the level's last row one gather of
-// 32 bits fetches a texel with its right neighbour, and the weights are worked out as
-// FilterTable holds them (W0 takes the rest of 15); the groups that wrap go four at a
-// time through Bilinear4.
-QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c, __m256i u, __m256i v) {
+// 32 bits fetches a texel with its right neighbour; in it, each of the four texels is
+// read on its own. The weights are worked out as FilterTable holds them (W0 takes the
+// rest of 15). A level of one texel goes four pixels at a time through Bilinear4.
+__attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c,
+                                                                       __m256i u, __m256i v) {
     const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
                                            _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu));
     const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u, 12), Splat8(15));
     const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v, 12), Splat8(15));
-    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(index, c.inside))) {
+    __m256i top, bottom;
+    if (!_mm256_movemask_epi8(_mm256_cmpgt_epi32(index, c.inside))) {
+        top = Gather8<2>(c.row, index);
+        bottom = Gather8<2>(c.below, index);
+    } else if (c.even) {
+        const __m256i down = _mm256_add_epi32(index, c.step), one = Splat8(1);
+        top = Pair8(c, index, _mm256_and_si256(_mm256_add_epi32(index, one), c.size));
+        bottom = Pair8(c, _mm256_and_si256(down, c.size),
+                       _mm256_and_si256(_mm256_add_epi32(down, one), c.size));
+    } else {
         const __m256i f = _mm256_add_epi32(fu, _mm256_slli_epi32(fv, 4));
         return _mm256_setr_m128i(
             Bilinear4(c.c, _mm256_castsi256_si128(index), _mm256_castsi256_si128(f)),
             Bilinear4(c.c, _mm256_extracti128_si256(index, 1), _mm256_extracti128_si256(f, 1)));
     }
-    const __m256i top = Gather8<2>(c.row, index);
-    const __m256i bottom = Gather8<2>(c.below, index);
     const __m256i w1 =
         _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
     const __m256i w2 =
@@ -407,9 +427,8 @@ QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c, __m256i u, __m256i 
 // the wide driver; the last pixels of a count that is not a multiple of eight are
 // stored through a mask.
 template <bool Flat>
-QV_TARGET_AVX2 void Bilinear_RGB_Block8(const Wide_Span& span, __m128i s0, __m128i s1, __m128i d0,
-                                        __m128i d1, int count, uint32_t* p) {
-    const Wide8_Span c(span);
+QV_TARGET_AVX2 inline void Bilinear_RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1,
+                                               __m128i d0, __m128i d1, int count, uint32_t* p) {
     __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
     const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
     __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
@@ -520,12 +539,10 @@ struct Loop_Bilinear_RGB {
     }
 #endif
 #if QV_SPAN_AVX2
-    static void Block8(const Wide_Span& c, __m128i s0, __m128i s1, __m128i d0, __m128i d1,
-                       int count, uint32_t* p, bool flat) {
-        if (flat)
-            Bilinear_RGB_Block8<true>(c, s0, s1, d0, d1, count, p);
-        else
-            Bilinear_RGB_Block8<false>(c, s0, s1, d0, d1, count, p);
+    template <bool Flat>
+    QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                      __m128i d1, int count, uint32_t* p) {
+        Bilinear_RGB_Block8<Flat>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 };
@@ -835,14 +852,6 @@ template <class Loop> struct Wide_Driver {
 
     static void Block(const Wide_Span& c, __m128i s0, __m128i s1, __m128i e0, __m128i e1,
                       __m128i d0, __m128i d1, int count, uint32_t* p) {
-#if QV_SPAN_AVX2
-        if constexpr (requires { &Loop::Block8; }) {
-            if (c.avx2) {
-                Loop::Block8(c, s0, s1, d0, d1, count, p, Same_Levels(s0, s1, e0, e1));
-                return;
-            }
-        }
-#endif
         if (Same_Levels(s0, s1, e0, e1))
             Block<true>(c, s0, s1, d0, d1, count, p);
         else
@@ -880,6 +889,52 @@ template <class Loop> struct Wide_Driver {
         return _mm_unpacklo_epi64(lo, hi);
     }
 
+    // Draws the blocks between the divide points at[0] to at[blocks], 16 pixels each, and
+    // when last is not 0 a block of last pixels from at[blocks] to at[blocks + 1].
+    static void Draw_Run(const Wide_Span& c, const __m128i (*at)[2], int blocks, int last,
+                         uint32_t* p) {
+#if QV_SPAN_AVX2
+        if constexpr (requires { &Loop::template Block8<true>; }) {
+            if (bUseAvx2) {
+                Draw_Run8(c, at, blocks, last, p);
+                return;
+            }
+        }
+#endif
+        Draw_Blocks(c, at, blocks, last, p);
+    }
+
+    template <class Span_Of>
+    __attribute__((always_inline)) static inline void
+    Draw_Blocks(const Span_Of& c, const __m128i (*at)[2], int blocks, int last, uint32_t* p) {
+        for (int k = 0; k < blocks; k++, p += 16) {
+            const __m128i *s = at[k], *e = at[k + 1];
+            Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
+        }
+        if (last) {
+            const __m128d dn = _mm_set1_pd((double)last);
+            const __m128i *s = at[blocks], *e = at[blocks + 1];
+            Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), last,
+                  p);
+        }
+    }
+
+#if QV_SPAN_AVX2
+    // Draw_Run with the loop's AVX2 blocks.
+    QV_TARGET_AVX2 static void Draw_Run8(const Wide_Span& span, const __m128i (*at)[2], int blocks,
+                                         int last, uint32_t* p) {
+        Draw_Blocks(Wide8_Span(span), at, blocks, last, p);
+    }
+
+    QV_TARGET_AVX2 static void Block(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i e0,
+                                     __m128i e1, __m128i d0, __m128i d1, int count, uint32_t* p) {
+        if (Same_Levels(s0, s1, e0, e1))
+            Loop::template Block8<true>(c, s0, s1, d0, d1, count, p);
+        else
+            Loop::template Block8<false>(c, s0, s1, d0, d1, count, p);
+    }
+#endif
+
     // Divide points are worked out for a run of blocks before any of them is drawn, so
     // that the divides overlap one another and the drawing.
     static constexpr int kRun = 48;
@@ -916,21 +971,13 @@ template <class Loop> struct Wide_Driver {
                 end = Fix(65536.0f / (iz + fn * diz), _mm_add_ps(a0, _mm_mul_ps(vn, d0)),
                           _mm_add_ps(a1, _mm_mul_ps(vn, d1)), &at[j + 1][0], &at[j + 1][1]);
             }
-            for (int k = 0; k < j; k++, p += 16) {
-                const __m128i *s = at[k], *e = at[k + 1];
-                Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
-            }
+            Draw_Run(c, at, j, end ? rest : 0, p);
+            if (end) return;
+            p += 16 * j;
             n = rest;
             if (n == 0) return;
-            if (j < blocks || (n < 16 && !end)) {
+            if (j < blocks || n < 16) {
                 Fallback(iz, diz, a0, a1, daz, n, p);
-                return;
-            }
-            if (n < 16) {
-                const __m128d dn = _mm_set1_pd((double)n);
-                const __m128i *s = at[j], *e = at[j + 1];
-                Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), n,
-                      p);
                 return;
             }
             at[0][0] = at[j][0], at[0][1] = at[j][1];
