@@ -889,41 +889,20 @@ template <class Loop> struct Wide_Driver {
         return _mm_unpacklo_epi64(lo, hi);
     }
 
-    // Draws the blocks between the divide points at[0] to at[blocks], 16 pixels each, and
-    // when last is not 0 a block of last pixels from at[blocks] to at[blocks + 1].
-    static void Draw_Run(const Wide_Span& c, const __m128i (*at)[2], int blocks, int last,
-                         uint32_t* p) {
 #if QV_SPAN_AVX2
-        if constexpr (requires { &Loop::template Block8<true>; }) {
-            if (bUseAvx2) {
-                Draw_Run8(c, at, blocks, last, p);
-                return;
-            }
-        }
-#endif
-        Draw_Blocks(c, at, blocks, last, p);
-    }
-
-    template <class Span_Of>
-    __attribute__((always_inline)) static inline void
-    Draw_Blocks(const Span_Of& c, const __m128i (*at)[2], int blocks, int last, uint32_t* p) {
-        for (int k = 0; k < blocks; k++, p += 16) {
-            const __m128i *s = at[k], *e = at[k + 1];
-            Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
-        }
-        if (last) {
-            const __m128d dn = _mm_set1_pd((double)last);
-            const __m128i *s = at[blocks], *e = at[blocks + 1];
-            Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), last,
-                  p);
-        }
-    }
-
-#if QV_SPAN_AVX2
-    // Draw_Run with the loop's AVX2 blocks.
+    // With the loop's AVX2 blocks, draws the blocks between the divide points at[0] to
+    // at[blocks], 16 pixels each, and when last is not 0 a block of last pixels from
+    // at[blocks] to at[blocks + 1].
     QV_TARGET_AVX2 static void Draw_Run8(const Wide_Span& span, const __m128i (*at)[2], int blocks,
                                          int last, uint32_t* p) {
-        Draw_Blocks(Wide8_Span(span), at, blocks, last, p);
+        const Wide8_Span c(span);
+        for (int k = 0; k < blocks; k++, p += 16)
+            Block(c, at[k][0], at[k][1], at[k + 1][0], at[k + 1][1], Step16(at[k + 1][0], at[k][0]),
+                  Step16(at[k + 1][1], at[k][1]), 16, p);
+        if (!last) return;
+        const __m128i *s = at[blocks], *e = at[blocks + 1];
+        const __m128d dn = _mm_set1_pd((double)last);
+        Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), last, p);
     }
 
     QV_TARGET_AVX2 static void Block(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i e0,
@@ -971,13 +950,31 @@ template <class Loop> struct Wide_Driver {
                 end = Fix(65536.0f / (iz + fn * diz), _mm_add_ps(a0, _mm_mul_ps(vn, d0)),
                           _mm_add_ps(a1, _mm_mul_ps(vn, d1)), &at[j + 1][0], &at[j + 1][1]);
             }
-            Draw_Run(c, at, j, end ? rest : 0, p);
-            if (end) return;
-            p += 16 * j;
+            int k = 0;
+#if QV_SPAN_AVX2
+            if constexpr (requires { &Loop::template Block8<true>; }) {
+                if (bUseAvx2) {
+                    Draw_Run8(c, at, j, end ? rest : 0, p);
+                    if (end) return;
+                    k = j, p += 16 * j;
+                }
+            }
+#endif
+            for (; k < j; k++, p += 16) {
+                const __m128i *s = at[k], *e = at[k + 1];
+                Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
+            }
             n = rest;
             if (n == 0) return;
-            if (j < blocks || n < 16) {
+            if (j < blocks || (n < 16 && !end)) {
                 Fallback(iz, diz, a0, a1, daz, n, p);
+                return;
+            }
+            if (n < 16) {
+                const __m128d dn = _mm_set1_pd((double)n);
+                const __m128i *s = at[j], *e = at[j + 1];
+                Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), n,
+                      p);
                 return;
             }
             at[0][0] = at[j][0], at[0][1] = at[j][1];
