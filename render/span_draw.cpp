@@ -337,20 +337,19 @@ QV_TARGET_AVX2 inline __m256i Light_RGB8(__m256i c, __m256i lr, __m256i lg, __m2
     return _mm256_or_si256(rb, g);
 }
 
-// A gather of eight 32-bit words. Told nothing of the mask, the compiler clears the
-// target first: with the plain form it reuses any register as the target, and the gather
-// then waits for that register's last value, often an earlier gather, so that the
-// gathers of a block ran one after the other.
+// A gather of eight 32-bit words into a cleared register. Told nothing of the mask, the
+// compiler clears the target first; with the plain form it may take any register as the
+// target, and the gather then waits for that register's last value as well.
 template <int Scale> QV_TARGET_AVX2 inline __m256i Gather8(const int* base, __m256i index) {
     __m256i all = _mm256_set1_epi32(-1);
     asm("" : "+x"(all));
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, all, Scale);
 }
 
-// What Bilinear8 reads of the span, in registers for the whole block.
+// What Bilinear8 reads of the span, taken once for a run of blocks.
 struct Wide8_Span {
     const Wide_Span& c;
-    const int* row;   // the texels, read two at a time
+    const int* row;   // the texels, read as 32-bit words
     const int* below; // the same one row down
     const int* palette;
     __m128i shift;
@@ -365,8 +364,8 @@ struct Wide8_Span {
           step(Splat8(w.s.nRowStep)), even(w.s.nMaskSize & 1) {}
 };
 
-// The texels at eight indices: each read in the 32-bit word that holds it with its
-// even-indexed partner.
+// The texels at eight indices, each read from the 32-bit word that holds texels 2k and
+// 2k + 1.
 QV_TARGET_AVX2 inline __m256i Texels8(const Wide8_Span& c, __m256i index) {
     const __m256i pair = Gather8<4>(c.row, _mm256_srli_epi32(index, 1));
     const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(index, Splat8(1)), 4);
@@ -379,9 +378,10 @@ QV_TARGET_AVX2 inline __m256i Pair8(const Wide8_Span& c, __m256i a, __m256i b) {
 }
 
 // The filtered colours of eight pixels. Away from the level's last row one gather of
-// 32 bits fetches a texel with its right neighbour; in it, each of the four texels is
-// read on its own. The weights are worked out as FilterTable holds them (W0 takes the
-// rest of 15). A level of one texel goes four pixels at a time through Bilinear4.
+// 32 bits fetches a texel with its right neighbour; in the last row each of the four
+// texels is read on its own. The weights are worked out as FilterTable holds them (W0
+// takes the rest of 15). A level of one texel goes four pixels at a time through
+// Bilinear4.
 __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c,
                                                                        __m256i u, __m256i v) {
     const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
