@@ -377,6 +377,14 @@ QV_TARGET_AVX2 inline __m256i Pair8(const Wide8_Span& c, __m256i a, __m256i b) {
     return _mm256_or_si256(Texels8(c, a), _mm256_slli_epi32(Texels8(c, b), 16));
 }
 
+// Bilinear8 on a level of one texel, four pixels at a time; out of line, as it is rare.
+__attribute__((noinline, cold)) QV_TARGET_AVX2 __m256i Bilinear8_One(const Wide_Span& c,
+                                                                     __m256i index, __m256i f) {
+    return _mm256_setr_m128i(
+        Bilinear4(c, _mm256_castsi256_si128(index), _mm256_castsi256_si128(f)),
+        Bilinear4(c, _mm256_extracti128_si256(index, 1), _mm256_extracti128_si256(f, 1)));
+}
+
 // The filtered colours of eight pixels. Away from the level's last row one gather of
 // 32 bits fetches a texel with its right neighbour; in the last row each of the four
 // texels is read on its own. The weights are worked out as FilterTable holds them (W0
@@ -398,10 +406,7 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wid
         bottom = Pair8(c, _mm256_and_si256(down, c.size),
                        _mm256_and_si256(_mm256_add_epi32(down, one), c.size));
     } else {
-        const __m256i f = _mm256_add_epi32(fu, _mm256_slli_epi32(fv, 4));
-        return _mm256_setr_m128i(
-            Bilinear4(c.c, _mm256_castsi256_si128(index), _mm256_castsi256_si128(f)),
-            Bilinear4(c.c, _mm256_extracti128_si256(index, 1), _mm256_extracti128_si256(f, 1)));
+        return Bilinear8_One(c.c, index, _mm256_add_epi32(fu, _mm256_slli_epi32(fv, 4)));
     }
     const __m256i w1 =
         _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
