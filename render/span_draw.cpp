@@ -13,8 +13,19 @@
 #define QV_SPAN_SSE2 0
 #endif
 
+// Where the processor has AVX2 (checked at run time), the bilinear RGB blocks are drawn
+// eight pixels at a time with gathers; the SSE2 loops stay for the others.
+#if QV_SPAN_SSE2 && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_SPAN_AVX2 1
+#define QV_TARGET_AVX2 __attribute__((target("avx2")))
+#else
+#define QV_SPAN_AVX2 0
+#endif
+
 #include "images/texture.h"
 #include "models/model.h"
+#include "render/span_testing.h"
 
 int nSpanScreenWidth = 0;
 int nSpanScreenHeight = 0;
@@ -38,6 +49,16 @@ struct Span_State {
 };
 
 Span_State State;
+
+#if QV_SPAN_AVX2
+bool Cpu_Has_Avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool bCpuAvx2 = Cpu_Has_Avx2();
+bool bUseAvx2 = bCpuAvx2;
+#endif
 
 // A fixed-point value of the divide: truncated toward zero, kept in 64 bits so that the
 // difference of two of them is exact; the loops then step in 32 bits, wrapping, which
@@ -289,6 +310,160 @@ inline __m128i Add(__m128i a, __m128i b) {
 }
 #endif
 
+#if QV_SPAN_AVX2
+QV_TARGET_AVX2 inline __m256i Splat8(int x) {
+    return _mm256_set1_epi32(x);
+}
+
+// Lane L of x in all eight lanes.
+template <int L> QV_TARGET_AVX2 inline __m256i Lane8(__m128i x) {
+    return _mm256_broadcastd_epi32(_mm_shuffle_epi32(x, L * 0x55));
+}
+
+// Eight pixels' values of one quantity from its value and step at every lane: a + k d,
+// wrapping like the plain loops' steps.
+QV_TARGET_AVX2 inline __m256i Ramp8(__m256i a, __m256i d) {
+    return _mm256_add_epi32(a, _mm256_mullo_epi32(d, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+// Light_RGB4 of eight pixels.
+QV_TARGET_AVX2 inline __m256i Light_RGB8(__m256i c, __m256i lr, __m256i lg, __m256i lb) {
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(c, Splat8(0x00FF00FF)),
+                                             _mm256_or_si256(lb, _mm256_slli_epi32(lr, 16))),
+                          8);
+    const __m256i g =
+        _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(c, 8), lg), Splat8(0xFF00));
+    return _mm256_or_si256(rb, g);
+}
+
+// A gather of eight 32-bit words into a cleared register. Told nothing of the mask, the
+// compiler clears the target first; with the plain form it may take any register as the
+// target, and the gather then waits for that register's last value as well.
+template <int Scale> QV_TARGET_AVX2 inline __m256i Gather8(const int* base, __m256i index) {
+    __m256i all = _mm256_set1_epi32(-1);
+    asm("" : "+x"(all));
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, all, Scale);
+}
+
+// What Bilinear8 reads of the span, taken once for a run of blocks.
+struct Wide8_Span {
+    const Wide_Span& c;
+    const int* row;   // the texels, read as 32-bit words
+    const int* below; // the same one row down
+    const int* palette;
+    __m128i shift;
+    __m256i mu, mv, inside, size, step;
+    bool even; // the level has an even number of texels, so every texel's pair is inside
+    QV_TARGET_AVX2 explicit Wide8_Span(const Wide_Span& w)
+        : c(w), row(reinterpret_cast<const int*>(w.s.pTexels)),
+          below(reinterpret_cast<const int*>(w.s.pTexels + w.s.nRowStep)),
+          palette(reinterpret_cast<const int*>(w.s.pPalette)), shift(w.index.shift),
+          mu(Splat8(w.s.nMaskU)), mv(Splat8(w.s.nMaskV)),
+          inside(Splat8(w.s.nMaskSize - w.s.nRowStep - 1)), size(Splat8(w.s.nMaskSize)),
+          step(Splat8(w.s.nRowStep)), even(w.s.nMaskSize & 1) {}
+};
+
+// The texels at eight indices, each read from the 32-bit word that holds texels 2k and
+// 2k + 1.
+QV_TARGET_AVX2 inline __m256i Texels8(const Wide8_Span& c, __m256i index) {
+    const __m256i pair = Gather8<4>(c.row, _mm256_srli_epi32(index, 1));
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(index, Splat8(1)), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(pair, shift), Splat8(0xFFFF));
+}
+
+// The texels at a and b as a gather of pairs at a would give them: a's in the low half.
+QV_TARGET_AVX2 inline __m256i Pair8(const Wide8_Span& c, __m256i a, __m256i b) {
+    return _mm256_or_si256(Texels8(c, a), _mm256_slli_epi32(Texels8(c, b), 16));
+}
+
+// Bilinear8 on a level of one texel, four pixels at a time; out of line, as it is rare.
+__attribute__((noinline, cold)) QV_TARGET_AVX2 __m256i Bilinear8_One(const Wide_Span& c,
+                                                                     __m256i index, __m256i f) {
+    return _mm256_setr_m128i(
+        Bilinear4(c, _mm256_castsi256_si128(index), _mm256_castsi256_si128(f)),
+        Bilinear4(c, _mm256_extracti128_si256(index, 1), _mm256_extracti128_si256(f, 1)));
+}
+
+// The filtered colours of eight pixels. Away from the level's last row one gather of
+// 32 bits fetches a texel with its right neighbour; in the last row each of the four
+// texels is read on its own. The weights are worked out as FilterTable holds them (W0
+// takes the rest of 15). A level of one texel goes four pixels at a time through
+// Bilinear4.
+__attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c,
+                                                                       __m256i u, __m256i v) {
+    const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
+                                           _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu));
+    const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u, 12), Splat8(15));
+    const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v, 12), Splat8(15));
+    __m256i top, bottom;
+    if (!_mm256_movemask_epi8(_mm256_cmpgt_epi32(index, c.inside))) {
+        top = Gather8<2>(c.row, index);
+        bottom = Gather8<2>(c.below, index);
+    } else if (c.even) {
+        const __m256i down = _mm256_add_epi32(index, c.step), one = Splat8(1);
+        top = Pair8(c, index, _mm256_and_si256(_mm256_add_epi32(index, one), c.size));
+        bottom = Pair8(c, _mm256_and_si256(down, c.size),
+                       _mm256_and_si256(_mm256_add_epi32(down, one), c.size));
+    } else {
+        return Bilinear8_One(c.c, index, _mm256_add_epi32(fu, _mm256_slli_epi32(fv, 4)));
+    }
+    const __m256i w1 =
+        _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
+    const __m256i w2 =
+        _mm256_srli_epi32(_mm256_mullo_epi16(fv, _mm256_sub_epi32(Splat8(15), fu)), 4);
+    const __m256i w3 = _mm256_srli_epi32(_mm256_mullo_epi16(fu, fv), 4);
+    const __m256i w0 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(Splat8(15), w1), w2), w3);
+    // Entry w of ramp t is 32-bit word 16 t + w of the palette.
+    const __m256i low = Splat8(0xFFFF), high = Splat8(0xFFFF0);
+    const int* pal = c.palette;
+    const __m256i c0 =
+        Gather8<4>(pal, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(top, low), 4), w0));
+    const __m256i c1 =
+        Gather8<4>(pal, _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(top, 12), high), w1));
+    const __m256i c2 =
+        Gather8<4>(pal, _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(bottom, low), 4), w2));
+    const __m256i c3 = Gather8<4>(
+        pal, _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(bottom, 12), high), w3));
+    return _mm256_add_epi32(_mm256_add_epi32(c0, c1), _mm256_add_epi32(c2, c3));
+}
+
+// One block of Loop_Bilinear_RGB (1 to 16 pixels) from the values s and the steps d of
+// the wide driver; the last pixels of a count that is not a multiple of eight are
+// stored through a mask.
+template <bool Flat>
+QV_TARGET_AVX2 inline void Bilinear_RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1,
+                                               __m128i d0, __m128i d1, int count, uint32_t* p) {
+    __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
+    const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
+    __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
+    __m256i dr = _mm256_setzero_si256(), dg = dr, db = dr;
+    if (!Flat) {
+        r = Ramp8(r, Lane8<2>(d0)), g = Ramp8(g, Lane8<3>(d0)), b = Ramp8(b, Lane8<0>(d1));
+        dr = _mm256_slli_epi32(Lane8<2>(d0), 3), dg = _mm256_slli_epi32(Lane8<3>(d0), 3);
+        db = _mm256_slli_epi32(Lane8<0>(d1), 3);
+    }
+    for (;;) {
+        const __m256i px = Light_RGB8(Bilinear8(c, u, v), _mm256_srli_epi32(r, 16),
+                                      _mm256_srli_epi32(g, 16), _mm256_srli_epi32(b, 16));
+        if (count < 8) {
+            const __m256i mask =
+                _mm256_cmpgt_epi32(Splat8(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, px);
+            return;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), px);
+        if (!(count -= 8)) return;
+        p += 8;
+        u = _mm256_add_epi32(u, du), v = _mm256_add_epi32(v, dv);
+        if (!Flat) {
+            r = _mm256_add_epi32(r, dr), g = _mm256_add_epi32(g, dg);
+            b = _mm256_add_epi32(b, db);
+        }
+    }
+}
+#endif
+
 // The loops. Values and steps come in the order of their driver: RGB u, v, r, g, b; bump
 // u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel from arrays; Wide
 // (SSE2) draws groups of four pixels, the same values at every pixel, computing the
@@ -366,6 +541,13 @@ struct Loop_Bilinear_RGB {
             if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
         } while (--groups);
         w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
+    }
+#endif
+#if QV_SPAN_AVX2
+    template <bool Flat>
+    QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                      __m128i d1, int count, uint32_t* p) {
+        Bilinear_RGB_Block8<Flat>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 };
@@ -712,6 +894,31 @@ template <class Loop> struct Wide_Driver {
         return _mm_unpacklo_epi64(lo, hi);
     }
 
+#if QV_SPAN_AVX2
+    // With the loop's AVX2 blocks, draws the blocks between the divide points at[0] to
+    // at[blocks], 16 pixels each, and when last is not 0 a block of last pixels from
+    // at[blocks] to at[blocks + 1].
+    QV_TARGET_AVX2 static void Draw_Run8(const Wide_Span& span, const __m128i (*at)[2], int blocks,
+                                         int last, uint32_t* p) {
+        const Wide8_Span c(span);
+        for (int k = 0; k < blocks; k++, p += 16)
+            Block(c, at[k][0], at[k][1], at[k + 1][0], at[k + 1][1], Step16(at[k + 1][0], at[k][0]),
+                  Step16(at[k + 1][1], at[k][1]), 16, p);
+        if (!last) return;
+        const __m128i *s = at[blocks], *e = at[blocks + 1];
+        const __m128d dn = _mm_set1_pd((double)last);
+        Block(c, s[0], s[1], e[0], e[1], Step_N(e[0], s[0], dn), Step_N(e[1], s[1], dn), last, p);
+    }
+
+    QV_TARGET_AVX2 static void Block(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i e0,
+                                     __m128i e1, __m128i d0, __m128i d1, int count, uint32_t* p) {
+        if (Same_Levels(s0, s1, e0, e1))
+            Loop::template Block8<true>(c, s0, s1, d0, d1, count, p);
+        else
+            Loop::template Block8<false>(c, s0, s1, d0, d1, count, p);
+    }
+#endif
+
     // Divide points are worked out for a run of blocks before any of them is drawn, so
     // that the divides overlap one another and the drawing.
     static constexpr int kRun = 48;
@@ -748,7 +955,17 @@ template <class Loop> struct Wide_Driver {
                 end = Fix(65536.0f / (iz + fn * diz), _mm_add_ps(a0, _mm_mul_ps(vn, d0)),
                           _mm_add_ps(a1, _mm_mul_ps(vn, d1)), &at[j + 1][0], &at[j + 1][1]);
             }
-            for (int k = 0; k < j; k++, p += 16) {
+            int k = 0;
+#if QV_SPAN_AVX2
+            if constexpr (requires { &Loop::template Block8<true>; }) {
+                if (bUseAvx2) {
+                    Draw_Run8(c, at, j, end ? rest : 0, p);
+                    if (end) return;
+                    k = j, p += 16 * j;
+                }
+            }
+#endif
+            for (; k < j; k++, p += 16) {
                 const __m128i *s = at[k], *e = at[k + 1];
                 Block(c, s[0], s[1], e[0], e[1], Step16(e[0], s[0]), Step16(e[1], s[1]), 16, p);
             }
@@ -908,4 +1125,14 @@ void Span_Loop_Bilinear_Mono(int u, int v, int light, int du, int dv, int dlight
     const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
     const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
     Run<Loop_Bilinear_Mono, true>(a, d, first, end);
+}
+
+bool Span_Allow_Avx2(bool allow) {
+#if QV_SPAN_AVX2
+    bUseAvx2 = allow && bCpuAvx2;
+    return bUseAvx2;
+#else
+    (void)allow;
+    return false;
+#endif
 }

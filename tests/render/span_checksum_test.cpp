@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/span_draw.h"
+#include "render/span_testing.h"
 #include "tests/render/render_fixtures.h"
 
 namespace {
@@ -51,7 +52,8 @@ struct Lcg {
 struct Texture_Case {
     int w, h, levels;
 };
-const Texture_Case kTextures[] = {{16, 8, 3}, {32, 128, 4}, {256, 256, 4}};
+// The last one's levels are all in their last row, the second of one texel.
+const Texture_Case kTextures[] = {{16, 8, 3}, {32, 128, 4}, {256, 256, 4}, {2, 2, 2}};
 
 // Start and end positions: inside and across 16-pixel blocks, negative starts, ends at
 // and past the width, single pixels.
@@ -136,6 +138,10 @@ const Group kGroups[] = {
     {2, 3, 0, 2, 0x4d933db7efa12f03ull}, {2, 3, 0, 3, 0x62394b9ffbfa139aull},
     {2, 3, 1, 0, 0x6ff78c215e9bdceeull}, {2, 3, 1, 1, 0x8ec5548e0a824b6dull},
     {2, 3, 1, 2, 0x45fb53ca58f09280ull}, {2, 3, 1, 3, 0xc45258d3e0a1c3c9ull},
+    {3, 0, 0, 0, 0xf271a7a8061890dbull}, {3, 0, 0, 1, 0x3d820714c01f9e67ull},
+    {3, 0, 1, 0, 0x4f248446a7d1c646ull}, {3, 0, 1, 1, 0xe7cb82d9b8ba02f4ull},
+    {3, 3, 0, 0, 0x357b75957f8ab3a6ull}, {3, 3, 0, 1, 0xd13b005a5c1ed160ull},
+    {3, 3, 1, 0, 0x332794806080cafdull}, {3, 3, 1, 1, 0x03c1b3f725844d14ull},
 };
 
 // The checksum of every span of the range table drawn with one texture, material type,
@@ -164,18 +170,24 @@ uint64_t Group_Sum(int tex, int type, int filter, int level) {
     return h;
 }
 
+// Every loop family the drawer can take here: with AVX2 where the processor has it,
+// and without.
 TEST(SPAN_CHECKSUMS, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     int failures = 0;
-    for (const Group& g : kGroups) {
-        const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level);
-        if (sum != g.sum) {
-            failures++;
-            ADD_FAILURE() << "texture " << g.tex << " type " << g.type << " filter " << g.filter
-                          << " level " << g.level;
-            printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter, g.level,
-                   (unsigned long long)sum);
+    for (const bool avx2 : {true, false}) {
+        if (Span_Allow_Avx2(avx2) != avx2) continue;
+        for (const Group& g : kGroups) {
+            const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level);
+            if (sum != g.sum) {
+                failures++;
+                ADD_FAILURE() << (avx2 ? "AVX2: " : "") << "texture " << g.tex << " type " << g.type
+                              << " filter " << g.filter << " level " << g.level;
+                printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter, g.level,
+                       (unsigned long long)sum);
+            }
         }
     }
+    Span_Allow_Avx2(true);
     EXPECT_EQ(failures, 0);
 }
 
