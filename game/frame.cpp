@@ -104,6 +104,20 @@ void Objects_Draw_Particles(uint32_t* frame) {
         [&](Object* object) { Particles_Draw_System(object->nParticleSystem, frame, &view); });
 }
 
+namespace {
+
+// Image_Blend_Masked of the image by its mask, from the premultiplied copy when there is
+// one: the same bytes.
+void Blend_HUD(uint32_t* frame, int x, int y, const Image* image, const Image* mask,
+               const Image* blend, int sx, int width) {
+    if (blend)
+        Image_Blend_Premultiplied(frame, x, y, blend, sx, 0, width, image->nHeight);
+    else
+        Image_Blend_Masked(frame, x, y, image, mask, sx, 0, width, image->nHeight);
+}
+
+} // namespace
+
 void HUD_Draw(uint32_t* frame) {
     int cx = Screen.nWidth / 2;
     int y0 = (Screen.nHeight * 85) / 100;
@@ -116,8 +130,8 @@ void HUD_Draw(uint32_t* frame) {
             if (text[c] < '0' || text[c] > '9') continue;
             int g = text[c] - '0';
             int x = cx - Scaled(pBigFont->nWidth * places[c], 0.05f);
-            Image_Blend_Masked(frame, x, y0 - pBigFont->nHeight / 2, pBigFont, pBigFontMask,
-                               Scaled(pBigFont->nWidth * g, 0.1f), 0, w, pBigFont->nHeight);
+            Blend_HUD(frame, x, y0 - pBigFont->nHeight / 2, pBigFont, pBigFontMask, pBigFontBlend,
+                      Scaled(pBigFont->nWidth * g, 0.1f), w);
         }
     }
     if (pInv && pInvMask) {
@@ -126,7 +140,7 @@ void HUD_Draw(uint32_t* frame) {
             if (Inventory[i] == 0) continue;
             int x = i < 2 ? 10 + i * (s + 10) : Screen.nWidth - (4 - i) * (s + 10);
             int y = y0 - pInv->nHeight / 2;
-            Image_Blend_Masked(frame, x, y, pInv, pInvMask, i * s, 0, s, pInv->nHeight);
+            Blend_HUD(frame, x, y, pInv, pInvMask, pInvBlend, i * s, s);
             char text[16];
             snprintf(text, sizeof text, "%d", Inventory[i]);
             int length = (int)strlen(text);

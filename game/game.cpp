@@ -26,6 +26,8 @@ Image* pBigFont = nullptr;
 Image* pBigFontMask = nullptr;
 Image* pInv = nullptr;
 Image* pInvMask = nullptr;
+Image* pBigFontBlend = nullptr;
+Image* pInvBlend = nullptr;
 int nIntroStart = 0;
 
 namespace {
@@ -65,10 +67,11 @@ Image* Show_Loading_Screen() {
     return scaled;
 }
 
-// A HUD image and its mask, red and blue exchanged and then scaled; 0 when either is
-// missing or cannot be scaled.
-int Load_HUD_Pair(const char* file, const char* mask_file, Image** image, Image** mask, int width,
-                  int height) {
+// A HUD image and its mask, red and blue exchanged and then scaled, and the image
+// premultiplied by the mask (left null when memory runs out: the HUD then blends the
+// pair); 0 when either is missing or cannot be scaled.
+int Load_HUD_Pair(const char* file, const char* mask_file, Image** image, Image** mask,
+                  Image** blend, int width, int height) {
     Step(nullptr, "Loading", file);
     if (!(*image = Image_Load(file))) return 0;
     Step(nullptr, "Loading", mask_file);
@@ -80,6 +83,7 @@ int Load_HUD_Pair(const char* file, const char* mask_file, Image** image, Image*
         if (!scaled) return 0;
         *p = scaled;
     }
+    *blend = Image_Premultiply(*image, *mask);
     return 1;
 }
 
@@ -124,10 +128,10 @@ int Game_Init(int width, int height, HWND) {
     pLoadingScreen = Show_Loading_Screen();
 
     Step("  - Loading", "Loading");
-    if (!Load_HUD_Pair("BigFont.jpg", "BigFont_Mask.tga", &pBigFont, &pBigFontMask,
+    if (!Load_HUD_Pair("BigFont.jpg", "BigFont_Mask.tga", &pBigFont, &pBigFontMask, &pBigFontBlend,
                        Scaled(width, 0.84375f), Scaled(height, 0.2f)))
         return 0;
-    if (!Load_HUD_Pair("Inv.jpg", "Inv_Mask.tga", &pInv, &pInvMask, Scaled(width, 0.4f),
+    if (!Load_HUD_Pair("Inv.jpg", "Inv_Mask.tga", &pInv, &pInvMask, &pInvBlend, Scaled(width, 0.4f),
                        Scaled(height, 0.2f)))
         return 0;
 
@@ -182,6 +186,8 @@ void Game_Shutdown() {
     Free_Image(pBigFontMask);
     Free_Image(pInv);
     Free_Image(pInvMask);
+    Free_Image(pBigFontBlend);
+    Free_Image(pInvBlend);
     if (LevelNames) {
         for (int i = 0; i < Level_Count; i++) free(LevelNames[i]);
         free(LevelNames);

@@ -33,6 +33,10 @@ extern Image* pBigFont;
 extern Image* pBigFontMask;
 extern Image* pInv;
 extern Image* pInvMask;
+// Each HUD image premultiplied by its mask, made with them: what the HUD blends (null:
+// it blends the image by its mask).
+extern Image* pBigFontBlend;
+extern Image* pInvBlend;
 // The clock at the end of Game_Init: the intro's time origin.
 extern int nIntroStart;
 

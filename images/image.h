@@ -68,3 +68,12 @@ Image* Image_Fit_Screen(Image* image);
 // Screen.nHeight pixels. The rectangle is clipped to the image, the mask and the frame.
 void Image_Blend_Masked(uint32_t* frame, int x, int y, const Image* image, const Image* mask,
                         int sx, int sy, int width, int height);
+// The image with each pixel's blend by the mask worked out ahead, for an image blended
+// many times: the image's part of every channel, and 255 - the mask's low byte in the top
+// byte. As large as the part the image and the mask share; null when that is empty or
+// memory runs out.
+Image* Image_Premultiply(const Image* image, const Image* mask);
+// Image_Blend_Masked of the image and mask that Image_Premultiply was given: the same
+// bytes, reading one pixel a pixel instead of two.
+void Image_Blend_Premultiplied(uint32_t* frame, int x, int y, const Image* premultiplied, int sx,
+                               int sy, int width, int height);

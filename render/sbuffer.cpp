@@ -30,8 +30,8 @@ int nNodesTaken = 0;
 
 // Copies the values of a record into a node that keeps its own links.
 inline void Copy_Values(Span* node, const Span* span) {
-    // The links lead the record: everything from the first value on is copied whole.
-    constexpr size_t kValues = offsetof(Span, fInvZ0);
+    // The links lead the record: everything from the x range on is copied whole.
+    constexpr size_t kValues = offsetof(Span, nXStart);
     static_assert(offsetof(Span, pPrev) < kValues && offsetof(Span, pNext) < kValues);
     std::memcpy(reinterpret_cast<char*>(node) + kValues,
                 reinterpret_cast<const char*>(span) + kValues, sizeof(Span) - kValues);
@@ -665,7 +665,9 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
 
 } // namespace
 
-void SBuffer_Add_Span(Span* n, Span_Line* line) {
+namespace {
+
+inline void Add_Inline(Span* n, Span_Line* line) {
     if (line->nUsed == 0) {
         if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
         return;
@@ -688,6 +690,16 @@ void SBuffer_Add_Span(Span* n, Span_Line* line) {
         return;
     }
     Add_From(n, line, x, remaining);
+}
+
+} // namespace
+
+void SBuffer_Add_Span(Span* n, Span_Line* line) {
+    Add_Inline(n, line);
+}
+
+void SBuffer_Add_Spans(Span* spans, const int* rows, int count) {
+    for (int i = 0; i < count; i++) Add_Inline(&spans[i], &pSBuffer[rows[i]]);
 }
 
 int SBuffer_Is_Visible(Span* t, Span_Line* line) {

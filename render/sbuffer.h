@@ -43,6 +43,8 @@ void SBuffer_Remove_Span(Span_Line* line, Span* node);
 // Merges span into the row, keeping the nearest surface at every pixel. The span is the
 // caller's working record: its x range (and nothing else) is changed.
 void SBuffer_Add_Span(Span* span, Span_Line* line);
+// SBuffer_Add_Span of spans[i] into row rows[i] of pSBuffer, in order.
+void SBuffer_Add_Spans(Span* spans, const int* rows, int count);
 // Whether (how many) pixels of span would survive an insertion; the row is not changed,
 // the span's nXStart may be moved.
 int SBuffer_Is_Visible(Span* span, Span_Line* line);

@@ -7,6 +7,7 @@
 #include "render/span.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -76,6 +77,39 @@ void Emit(Span* span, int y) {
         SBuffer_Add_Span(span, &pSBuffer[y]);
 }
 
+// A polygon's spans gathered a few rows at a time before they go to the S-buffer: the
+// row walk keeps its values in registers, and the insertions run back to back. A
+// polygon's rows are all different, so inserting them later changes nothing.
+class Span_Batch {
+public:
+    // The slot for row y's span, its links null; the caller sets every value.
+    Span& Next(int y) {
+        rows[n] = y;
+        return spans[n];
+    }
+    void Put() {
+        if (++n == kSize) Flush();
+    }
+    __attribute__((noinline)) void Flush() {
+        if (sink) {
+            for (int i = 0; i < n; i++) Emit(&spans[i], rows[i]);
+        } else {
+            SBuffer_Add_Spans(spans, rows, n);
+        }
+        n = 0;
+    }
+
+private:
+    static constexpr int kSize = 32;
+    Span spans[kSize] = {};
+    int rows[kSize] = {};
+    int n = 0;
+};
+
+// One batch serves every polygon: scan conversion runs on one thread, and a sink never
+// scans again.
+Span_Batch batch;
+
 // How far short of the screen's right edge a right edge may end and still be taken to
 // reach it (1/16 pixel, in 16.16). The right clipping plane projects onto x = width only
 // in exact arithmetic: clipped vertices land a few 16.16 units below it, and edges
@@ -85,9 +119,9 @@ constexpr int kRightEdgeSlack = 4096;
 // The end of a row's span: xr, or the screen width when the right edge ends within the
 // slack of it, so that the last column is drawn. Only the x range grows: the gradients
 // stay those of xr, and every other pixel as it was.
-int Span_End(const Edge_Walk& right, int xr) {
-    const int64_t edge = int64_t(nRasterWidth) * 65536;
-    if (xr == nRasterWidth - 1 && int32_t(right.x) >= edge - kRightEdgeSlack) return nRasterWidth;
+int Span_End(uint32_t right_x, int xr, int width) {
+    const int64_t edge = int64_t(width) * 65536;
+    if (xr == width - 1 && int32_t(right_x) >= edge - kRightEdgeSlack) return width;
     return xr;
 }
 
@@ -95,19 +129,22 @@ int Span_End(const Edge_Walk& right, int xr) {
 // scanline from the two running edges, its gradients taken over [xl, xr) (a sliver
 // xl = xr in the last column takes the left edge's values). It stops when either chain
 // runs out of edges.
-template <typename Row> void Walk_Rows(Row row) {
+template <typename Edge, typename Row> void Walk_Rows(Row row) {
     Scan_Edge_Chain& L = LeftEdges;
     Scan_Edge_Chain& R = RightEdges;
-    Edge_Walk left, right;
+    Edge left, right;
     left.Load(L.pCurrent);
     right.Load(R.pCurrent);
     int left_edges = L.nCount;
     int right_edges = R.nCount;
     int y = L.pCurrent->nFirstY;
+    // Read once: the rows write through pointers the compiler cannot tell from these.
+    const int width = nRasterWidth;
+    const unsigned height = unsigned(nRasterHeight);
     for (;;) {
-        int xl = left.X(), xr = right.X();
-        int xe = Span_End(right, xr);
-        if (xe - xl > 0 && y >= 0 && y < nRasterHeight) row(left, right, xl, xr, xe, y);
+        const int xl = left.X(), xr = right.X();
+        const int xe = Span_End(right.x, xr, width);
+        if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
         y++;
         left.Step();
         right.Step();
@@ -253,59 +290,113 @@ int Raster_Select_Mip_Level(const Clip_Polygon* polygon, const Material* materia
     return level;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// An edge's running values in vectors: 1/z, u/z, v/z, r/z and g/z, b/z, 0, 0, with their
+// steps; the same float additions as Edge_Walk::Step, lane by lane.
+struct Edge_Vectors {
+    uint32_t x, dx;
+    int count;
+    __m128 v1, v2, s1, s2;
+
+    void Load(const Scan_Edge* e) {
+        x = uint32_t(e->nX16);
+        dx = uint32_t(e->nDX16);
+        count = e->nCount;
+        v1 = _mm_setr_ps(e->fInvZ, e->fUZ, e->fVZ, e->fRZ);
+        v2 = _mm_setr_ps(e->fGZ, e->fBZ, 0, 0);
+        s1 = _mm_setr_ps(e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep);
+        s2 = _mm_setr_ps(e->fGZStep, e->fBZStep, 0, 0);
+    }
+    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
+    void Step() {
+        v1 = _mm_add_ps(v1, s1);
+        v2 = _mm_add_ps(v2, s2);
+    }
+};
+
+// The rows of the polygon with their spans made in place: the gradients over [xl, xr)
+// (a sliver in the last column over a width of 1), its values at x = 0.
+void Scan_Rows(int level, Material* material, __m128 scale) {
+    // The vector stores below fill runs of neighbouring fields.
+    static_assert(offsetof(Span, fUZ0) == offsetof(Span, fInvZ0) + 4 &&
+                  offsetof(Span, fVZ0) == offsetof(Span, fInvZ0) + 8 &&
+                  offsetof(Span, fRZ0) == offsetof(Span, fInvZ0) + 12 &&
+                  offsetof(Span, fBZ0) == offsetof(Span, fGZ0) + 4 &&
+                  offsetof(Span, fVZDx) == offsetof(Span, fUZDx) + 4 &&
+                  offsetof(Span, fRZDx) == offsetof(Span, fUZDx) + 8 &&
+                  offsetof(Span, fGZDx) == offsetof(Span, fUZDx) + 12 &&
+                  offsetof(Span, fBZDx) == offsetof(Span, fGZDx) + 4 &&
+                  offsetof(Span, fTZ0) == offsetof(Span, fSZ0) + 4 &&
+                  offsetof(Span, fSZDx) == offsetof(Span, fSZ0) + 8 &&
+                  offsetof(Span, fTZDx) == offsetof(Span, fSZ0) + 12);
+    Walk_Rows<Edge_Vectors>(
+        [&](const Edge_Vectors& left, const Edge_Vectors& right, int xl, int xr, int xe, int y) {
+            Span& span = batch.Next(y);
+            const __m128 w = _mm_set1_ps(float(xr > xl ? xr - xl : 1));
+            const __m128 x = _mm_set1_ps(float(xl));
+            const __m128 l1 = _mm_mul_ps(left.v1, scale);
+            const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(right.v1, scale), l1), w);
+            const __m128 g2 = _mm_div_ps(_mm_sub_ps(right.v2, left.v2), w);
+            _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
+            _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(left.v2, _mm_mul_ps(x, g2)));
+            // The gradients' fields run u, v, r, g, b, 1/z.
+            _mm_storeu_ps(&span.fUZDx, _mm_shuffle_ps(g1, g1, _MM_SHUFFLE(0, 3, 2, 1)));
+            _mm_storel_pi((__m64*)&span.fGZDx, g2);
+            _mm_store_ss(&span.fInvZDx, g1);
+            _mm_storeu_ps(&span.fSZ0, _mm_setzero_ps());
+            span.nXStart = xl;
+            span.nXEnd = xe;
+            span.nMipLevel = level;
+            span.pMaterial = material;
+            batch.Put();
+        });
+}
+#endif
+
+} // namespace
+
 int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     if (!Drawable(material) || !Raster_Build_Edge_Chains(polygon)) return 0;
     const Texture* t = material->pTexture;
     int level = bMipMapping == 1 ? Raster_Select_Mip_Level(polygon, material) : 0;
     if (level >= t->nLevels) level = t->nLevels - 1;
     float wl = float(t->nWidth >> level), hl = float(t->nHeight >> level);
-
-    Span span{};
-    span.nMipLevel = level;
-    span.pMaterial = material;
 #if defined(__SSE2__)
-    const __m128 scale = _mm_setr_ps(1, wl, hl, 1);
-#endif
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-        const float width = float(xr > xl ? xr - xl : 1);
-#if defined(__SSE2__)
-        // The same operations as below, lane by lane: 1/z, u/z, v/z, r/z in one vector,
-        // g/z, b/z in the other.
-        const __m128 w = _mm_set1_ps(width), x = _mm_set1_ps(float(xl));
-        const __m128 l1 = _mm_mul_ps(_mm_load_ps(l.v), scale);
-        const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_load_ps(r.v), scale), l1), w);
-        const __m128 l2 = _mm_load_ps(l.v + 4);
-        const __m128 g2 = _mm_div_ps(_mm_sub_ps(_mm_load_ps(r.v + 4), l2), w);
-        _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
-        _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(l2, _mm_mul_ps(x, g2)));
-        // The gradients' fields run u, v, r, g, b, 1/z.
-        _mm_storeu_ps(&span.fUZDx, _mm_shuffle_ps(g1, g1, _MM_SHUFFLE(0, 3, 2, 1)));
-        _mm_storel_pi((__m64*)&span.fGZDx, g2);
-        _mm_store_ss(&span.fInvZDx, g1);
+    Scan_Rows(level, material, _mm_setr_ps(1, wl, hl, 1));
 #else
-        float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
-        float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
-        float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
-        float gr = (r.v[kR] - l.v[kR]) / width;
-        float gg = (r.v[kG] - l.v[kG]) / width;
-        float gb = (r.v[kB] - l.v[kB]) / width;
-        span.fInvZDx = gi;
-        span.fUZDx = gu;
-        span.fVZDx = gv;
-        span.fRZDx = gr;
-        span.fGZDx = gg;
-        span.fBZDx = gb;
-        span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
-        span.fUZ0 = l.v[kU] * wl - float(xl) * gu;
-        span.fVZ0 = l.v[kV] * hl - float(xl) * gv;
-        span.fRZ0 = l.v[kR] - float(xl) * gr;
-        span.fGZ0 = l.v[kG] - float(xl) * gg;
-        span.fBZ0 = l.v[kB] - float(xl) * gb;
+    Walk_Rows<Edge_Walk>(
+        [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+            Span& span = batch.Next(y);
+            const float width = float(xr > xl ? xr - xl : 1);
+            float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
+            float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
+            float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
+            float gr = (r.v[kR] - l.v[kR]) / width;
+            float gg = (r.v[kG] - l.v[kG]) / width;
+            float gb = (r.v[kB] - l.v[kB]) / width;
+            span.fInvZDx = gi;
+            span.fUZDx = gu;
+            span.fVZDx = gv;
+            span.fRZDx = gr;
+            span.fGZDx = gg;
+            span.fBZDx = gb;
+            span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
+            span.fUZ0 = l.v[kU] * wl - float(xl) * gu;
+            span.fVZ0 = l.v[kV] * hl - float(xl) * gv;
+            span.fRZ0 = l.v[kR] - float(xl) * gr;
+            span.fGZ0 = l.v[kG] - float(xl) * gg;
+            span.fBZ0 = l.v[kB] - float(xl) * gb;
+            span.fSZ0 = span.fTZ0 = span.fSZDx = span.fTZDx = 0;
+            span.nXStart = xl;
+            span.nXEnd = xe;
+            span.nMipLevel = level;
+            span.pMaterial = material;
+            batch.Put();
+        });
 #endif
-        span.nXStart = xl;
-        span.nXEnd = xe;
-        Emit(&span, y);
-    });
+    batch.Flush();
     return 1;
 }
 
@@ -381,29 +472,30 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
     span.fSZDx = gS.dx;
     span.fTZDx = gT.dx;
     int next_y = y0;
-    Walk_Rows([&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-        // The row values grow by their y-gradient on every scanline, drawn or not.
-        for (; next_y < y; next_y++) {
-            row_u += gU.dy;
-            row_v += gV.dy;
-            row_s += gS.dy;
-            row_t += gT.dy;
-        }
-        float width = float(xr > xl ? xr - xl : 1);
-        float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
-        float gr = (r.v[kR] - l.v[kR]) / width;
-        span.fInvZDx = gi;
-        span.fRZDx = gr;
-        span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
-        span.fRZ0 = l.v[kR] - float(xl) * gr;
-        span.fUZ0 = row_u;
-        span.fVZ0 = row_v;
-        span.fSZ0 = row_s;
-        span.fTZ0 = row_t;
-        span.nXStart = xl;
-        span.nXEnd = xe;
-        Emit(&span, y);
-    });
+    Walk_Rows<Edge_Walk>(
+        [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
+            // The row values grow by their y-gradient on every scanline, drawn or not.
+            for (; next_y < y; next_y++) {
+                row_u += gU.dy;
+                row_v += gV.dy;
+                row_s += gS.dy;
+                row_t += gT.dy;
+            }
+            float width = float(xr > xl ? xr - xl : 1);
+            float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
+            float gr = (r.v[kR] - l.v[kR]) / width;
+            span.fInvZDx = gi;
+            span.fRZDx = gr;
+            span.fInvZ0 = l.v[kInvZ] - float(xl) * gi;
+            span.fRZ0 = l.v[kR] - float(xl) * gr;
+            span.fUZ0 = row_u;
+            span.fVZ0 = row_v;
+            span.fSZ0 = row_s;
+            span.fTZ0 = row_t;
+            span.nXStart = xl;
+            span.nXEnd = xe;
+            Emit(&span, y);
+        });
     return 1;
 }
 

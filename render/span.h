@@ -6,12 +6,17 @@ struct Material;
 // A span is at the same time a node of its row's chain. Every value is stored at screen
 // x = 0 (value at x = field + x * gradient), so cutting a span changes only its x range.
 struct Span {
-    Span* pPrev;  // previous node of the chain, null at the first
-    Span* pNext;  // next node of the chain, null at the last
-    float fInvZ0; // 1/z at x = 0; larger is nearer
-    float fUZ0;   // u/z, u in texels of the span's mip level
-    float fVZ0;   // v/z
-    float fRZ0;   // red light over z (0..255 scale); the one light of material type 3
+    Span* pPrev; // previous node of the chain, null at the first
+    Span* pNext; // next node of the chain, null at the last
+    // What a walk along the chain reads sits next to the links, in the node's first 32
+    // bytes: the x range and the 1/z line.
+    int nXStart;   // first pixel
+    int nXEnd;     // first pixel after the span
+    float fInvZDx; // per-pixel change of 1/z
+    float fInvZ0;  // 1/z at x = 0; larger is nearer
+    float fUZ0;    // u/z, u in texels of the span's mip level
+    float fVZ0;    // v/z
+    float fRZ0;    // red light over z (0..255 scale); the one light of material type 3
     float fGZ0;
     float fBZ0;
     float fUZDx; // per-pixel changes
@@ -19,13 +24,10 @@ struct Span {
     float fRZDx;
     float fGZDx;
     float fBZDx;
-    float fInvZDx;
     float fSZ0; // offset-map s/z, t/z and their changes (material type 3 only)
     float fTZ0;
     float fSZDx;
     float fTZDx;
-    int nXStart; // first pixel
-    int nXEnd;   // first pixel after the span
     int nMipLevel;
     Material* pMaterial;
 };

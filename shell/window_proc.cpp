@@ -7,6 +7,7 @@
 #include "game/menu.h"
 #include "game/objects.h"
 #include "game/player.h"
+#include "render/raster.h"
 #include "shell/shell.h"
 
 #include <cstring>
@@ -74,8 +75,9 @@ void Frame(HWND hWnd) {
         return;
     }
     if (!DD_Lock(&lpFrame)) return;
-    // The in-game frame zeroes what its spans leave uncovered as it draws them.
-    if (state != STATE_GAME)
+    // The in-game frame zeroes what its spans leave uncovered as it draws them; without
+    // the rasteriser it draws no spans and zeroes nothing, so it is cleared here.
+    if (state != STATE_GAME || !bRasterReady)
         memset(lpFrame, 0, (size_t)nWindowWidth * (size_t)nWindowHeight * sizeof(uint32_t));
     switch (state) {
     case STATE_INTRO:

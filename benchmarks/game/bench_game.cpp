@@ -121,10 +121,11 @@ constexpr int kRounds = 5;
 
 // Level x size x detail: every 4th cell of the level's route. At every position, in
 // every round, each of the modes is drawn once, their order turning by one from one
-// position to the next: the whole frame as play draws it (on the uncleared frame), the world
-// alone, the z-buffer reference, the floor (the position's final spans through the
-// span drawer) and the fetch yardstick over the same spans. The ratios are of the sums
-// of the per-position medians; the ns per pixel are over the pixels of the final spans.
+// position to the next and from one round to the next: the whole frame as play draws it
+// (on the uncleared frame), the world alone, the z-buffer reference, the floor (the
+// position's final spans through the span drawer) and the fetch yardstick over the same
+// spans. The ratios are of the sums of the per-position medians; the ns per pixel are
+// over the pixels of the final spans.
 void BM_Game_Frame(benchmark::State& state) {
     const int level = int(state.range(0)), width = int(state.range(1));
     const int height = width == 320 ? 200 : 480, gfx = int(state.range(2));
@@ -167,13 +168,15 @@ void BM_Game_Frame(benchmark::State& state) {
 
     std::vector<std::vector<double>> times(at.size() * kModes);
     ZBuffer_Frame z;
-    int turn = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; round++) {
-            for (size_t p = 0; p < at.size(); p++, turn++) {
+            for (size_t p = 0; p < at.size(); p++) {
                 Place_Player(route[at[p]], route[at[p] + 1]);
+                // Turned by the round too: a count of positions that the modes divide
+                // would otherwise give every position one order in every round.
+                const size_t turn = p + size_t(round);
                 for (int k = 0; k < kModes; k++) {
-                    const Mode mode = Mode((turn + k) % kModes);
+                    const Mode mode = Mode((turn + size_t(k)) % kModes);
                     const double t0 = Thread_Seconds();
                     switch (mode) {
                     case kFrame:

@@ -1,5 +1,6 @@
 #include "tests/images/image_test_util.h"
 
+#include "images/image_testing.h"
 #include "images/screen.h"
 
 namespace {
@@ -213,6 +214,89 @@ TEST_F(Blend, ClipsToFrameImageAndMask) {
         Image_Blend_Masked(got.data(), c.x, c.y, image.get(), mask.get(), c.sx, c.sy, c.w, c.h);
         EXPECT_EQ(got, want) << c.name;
     }
+}
+
+// The premultiplied blend in each of its loops against the formula, pixel by pixel: widths
+// on both sides of the groups of 4 and 8, rows starting anywhere, rectangles clipped by
+// the frame and by the sources, a mask smaller than the image, and a frame whose top bytes
+// are set.
+TEST_F(Blend, PremultipliedGivesTheBytesOfTheFormulaInEveryLoop) {
+    constexpr int FW = 70, FH = 12;
+    Screen.nWidth = FW;
+    Screen.nHeight = FH;
+    struct Case {
+        const char* name;
+        int x, y, sx, sy, w, h, image_w, image_h, mask_w, mask_h;
+    } cases[] = {
+        {"one pixel", 5, 3, 2, 1, 1, 1, 60, 9, 60, 9},
+        {"three", 1, 0, 7, 2, 3, 4, 60, 9, 60, 9},
+        {"seven", 2, 1, 1, 0, 7, 5, 60, 9, 60, 9},
+        {"eight", 3, 2, 5, 3, 8, 5, 60, 9, 60, 9},
+        {"nine", 0, 0, 0, 0, 9, 9, 60, 9, 60, 9},
+        {"thirteen", 11, 4, 3, 1, 13, 6, 60, 9, 60, 9},
+        {"seventeen", 6, 5, 30, 2, 17, 7, 60, 9, 60, 9},
+        {"a digit's width", 9, 1, 6, 0, 54, 9, 60, 9, 60, 9},
+        {"clipped left", -5, 2, 0, 0, 21, 5, 60, 9, 60, 9},
+        {"clipped right", 57, 2, 0, 0, 21, 5, 60, 9, 60, 9},
+        {"clipped top and bottom", 4, -3, 0, 0, 11, 30, 60, 9, 60, 9},
+        {"past the image", 4, 2, 49, 5, 20, 8, 60, 9, 60, 9},
+        {"before the image", 4, 2, -3, -2, 15, 8, 60, 9, 60, 9},
+        {"smaller mask", 2, 1, 0, 0, 40, 9, 60, 9, 37, 6},
+        {"smaller image", 2, 1, 20, 0, 40, 9, 45, 9, 60, 9},
+        {"wholly outside", 70, 2, 0, 0, 9, 5, 60, 9, 60, 9},
+        {"empty", 3, 3, 0, 0, 0, 4, 60, 9, 60, 9},
+        {"huge offsets", 2147483600, -2147483600, 2147483600, 0, 100, 100, 60, 9, 60, 9},
+    };
+    std::vector<uint32_t> start(FW * FH);
+    for (int i = 0; i < FW * FH; i++) start[i] = uint32_t(i) * 2654435761u; // top bytes too
+    int loops = 0;
+    for (int loop : {BLEND_PLAIN, BLEND_SSE2, BLEND_AVX2}) {
+        if (!Image_Blend_Use(loop)) continue;
+        loops++;
+        for (const Case& c : cases) {
+            Image_Ptr image(Image_Create(c.image_w, c.image_h));
+            Image_Ptr mask(Image_Create(c.mask_w, c.mask_h));
+            for (int i = 0; i < c.image_w * c.image_h; i++)
+                image->pPixels[i] = uint32_t(i + 7) * 0x9E3779B9u;
+            // Every mask value, 0 and 255 among them, and bits above the low byte.
+            for (int i = 0; i < c.mask_w * c.mask_h; i++)
+                mask->pPixels[i] = uint32_t(i * 37 % 256) | (i % 3 ? 0xAB1200u : 0u);
+            mask->pPixels[0] = 0;
+            mask->pPixels[1] = 255;
+            std::vector<uint32_t> want = start;
+            for (int r = 0; r < c.h; r++)
+                for (int q = 0; q < c.w; q++) {
+                    int64_t fx = int64_t(c.x) + q, fy = int64_t(c.y) + r;
+                    int64_t ix = int64_t(c.sx) + q, iy = int64_t(c.sy) + r;
+                    if (fx < 0 || fy < 0 || fx >= FW || fy >= FH || ix < 0 || iy < 0 ||
+                        ix >= std::min(c.image_w, c.mask_w) || iy >= std::min(c.image_h, c.mask_h))
+                        continue;
+                    uint32_t& d = want[fy * FW + fx];
+                    d = Mix(image->pPixels[iy * c.image_w + ix], d,
+                            mask->pPixels[iy * c.mask_w + ix] & 255);
+                }
+            Image_Ptr premultiplied(Image_Premultiply(image.get(), mask.get()));
+            ASSERT_TRUE(premultiplied);
+            EXPECT_EQ(premultiplied->nWidth, std::min(c.image_w, c.mask_w));
+            EXPECT_EQ(premultiplied->nHeight, std::min(c.image_h, c.mask_h));
+            std::vector<uint32_t> got = start;
+            Image_Blend_Premultiplied(got.data(), c.x, c.y, premultiplied.get(), c.sx, c.sy, c.w,
+                                      c.h);
+            EXPECT_EQ(got, want) << c.name << ", loop " << loop;
+        }
+    }
+    EXPECT_GE(loops, 1);
+    Image_Blend_Use(BLEND_AVX2) || Image_Blend_Use(BLEND_SSE2); // back to the widest
+}
+
+TEST_F(Blend, PremultiplyWithoutASourceGivesNothing) {
+    Image_Ptr image(Image_Create(4, 4)), mask(Image_Create(4, 4));
+    EXPECT_EQ(Image_Premultiply(nullptr, mask.get()), nullptr);
+    EXPECT_EQ(Image_Premultiply(image.get(), nullptr), nullptr);
+    std::vector<uint32_t> before = frame;
+    Image_Blend_Premultiplied(frame.data(), 0, 0, nullptr, 0, 0, 4, 4);
+    Image_Blend_Premultiplied(nullptr, 0, 0, image.get(), 0, 0, 4, 4);
+    EXPECT_EQ(frame, before);
 }
 
 } // namespace

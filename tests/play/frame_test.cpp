@@ -42,15 +42,17 @@ Image* Image_Of(int w, int h, uint32_t (*pixel)(int x, int y)) {
 class HUD : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (Image** image : {&pBigFont, &pBigFontMask, &pInv, &pInvMask}) {
+        for (Image** image :
+             {&pBigFont, &pBigFontMask, &pInv, &pInvMask, &pBigFontBlend, &pInvBlend}) {
             Image_Free(*image);
             *image = nullptr;
         }
         Font_Free();
     }
     // The HUD images at their start-up sizes for the screen, every column its own colour
-    // and the masks varying, and a font whose glyphs are drawn.
-    void Set_Up(int w, int h) {
+    // and the masks varying, with their premultiplied copies or without, and a font whose
+    // glyphs are drawn.
+    void Set_Up(int w, int h, bool premultiplied) {
         Screen.nWidth = w;
         Screen.nHeight = h;
         auto colour = [](int x, int y) { return (uint32_t)(x * 0x010203 + y * 0x000100 + 0x10); };
@@ -59,6 +61,10 @@ protected:
         pBigFontMask = Image_Of(pBigFont->nWidth, pBigFont->nHeight, mask);
         pInv = Image_Of((int)(w * 0.4f), (int)(h * 0.2f), colour);
         pInvMask = Image_Of(pInv->nWidth, pInv->nHeight, mask);
+        if (premultiplied) {
+            pBigFontBlend = Image_Premultiply(pBigFont, pBigFontMask);
+            pInvBlend = Image_Premultiply(pInv, pInvMask);
+        }
         Pixels font = Font_Pixels();
         Image* glyphs = Image_Create(font.width, font.height);
         std::copy(font.data.begin(), font.data.end(), glyphs->pPixels);
@@ -145,24 +151,28 @@ TEST_F(HUD, DigitsAndSlotsStandWhereTheLayoutPutsThem) {
          150,
          190},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Set_Up(c.w, c.h);
-        nHealth = c.health;
-        std::copy(std::begin(c.inventory), std::end(c.inventory), Inventory);
-        std::vector<uint32_t> frame(size_t(c.w * c.h), 0x00203040), want = frame;
-        HUD_Draw(frame.data());
-        for (const Digit& d : c.digits)
-            Image_Blend_Masked(want.data(), d.x, c.digit_y, pBigFont, pBigFontMask, d.g * c.digit_w,
-                               0, c.digit_w, pBigFont->nHeight);
-        for (const Slot& s : c.slots) {
-            Image_Blend_Masked(want.data(), s.x, c.slot_y, pInv, pInvMask, s.i * c.slot_w, 0,
-                               c.slot_w, pInv->nHeight);
-            Font_Print_Add(s.text, s.text_x, c.text_y, want.data());
+    // The images blended by their masks, as the expected frame is, and through their
+    // premultiplied copies.
+    for (bool premultiplied : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(premultiplied ? "premultiplied" : "by the masks");
+            Set_Up(c.w, c.h, premultiplied);
+            nHealth = c.health;
+            std::copy(std::begin(c.inventory), std::end(c.inventory), Inventory);
+            std::vector<uint32_t> frame(size_t(c.w * c.h), 0x00203040), want = frame;
+            HUD_Draw(frame.data());
+            for (const Digit& d : c.digits)
+                Image_Blend_Masked(want.data(), d.x, c.digit_y, pBigFont, pBigFontMask,
+                                   d.g * c.digit_w, 0, c.digit_w, pBigFont->nHeight);
+            for (const Slot& s : c.slots) {
+                Image_Blend_Masked(want.data(), s.x, c.slot_y, pInv, pInvMask, s.i * c.slot_w, 0,
+                                   c.slot_w, pInv->nHeight);
+                Font_Print_Add(s.text, s.text_x, c.text_y, want.data());
+            }
+            EXPECT_TRUE(frame == want);
+            TearDown();
         }
-        EXPECT_TRUE(frame == want);
-        TearDown();
-    }
 }
 
 TEST_F(HUD, WithoutItsImagesNothingIsDrawn) {

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/platform_testing.h"
 #include "platform/win32.h"
+#include "render/raster.h"
 #include "shell/shell.h"
 #include "tests/shell/game_double.h"
 
@@ -125,17 +126,20 @@ TEST_F(Proc_Test, KeyUpOnlyInPlay) {
     for (int s : states) EXPECT_EQ(Send(s, WM_KEYUP, VK_UP), Calls{}) << s;
 }
 
+// Fails the test when a drawing handler is handed a frame that is not black.
+void Expect_Cleared(const std::string& call) {
+    if (call.find(" frame") == std::string::npos) return;
+    for (int i = 0; i < W * H; i++)
+        if (lpFrame[i]) {
+            ADD_FAILURE() << call << " got a frame that was not cleared";
+            return;
+        }
+}
+
 TEST_F(Proc_Test, TimerDrawsTheStateOnAClearedFrameAndPresents) {
-    // Every drawing handler must find the frame black, but the in-game frame: it zeroes
-    // what its spans leave uncovered itself, so play is handed the frame as it was.
-    Double_Hook = [](const std::string& call) {
-        if (call.find(" frame") == std::string::npos || call == "Game_Draw_Frame frame") return;
-        for (int i = 0; i < W * H; i++)
-            if (lpFrame[i]) {
-                ADD_FAILURE() << call << " got a frame that was not cleared";
-                return;
-            }
-    };
+    // Every drawing handler must find the frame black; the rasteriser is not set up here,
+    // so the in-game frame too (see the next test).
+    Double_Hook = Expect_Cleared;
     struct Case {
         int state;
         Calls calls;
@@ -155,9 +159,45 @@ TEST_F(Proc_Test, TimerDrawsTheStateOnAClearedFrameAndPresents) {
         int presents = Platform_Present_Count();
         EXPECT_EQ(Send(c.state, WM_TIMER), c.calls) << c.state;
         EXPECT_EQ(Platform_Present_Count(), presents + 1) << c.state;
-        EXPECT_EQ(Last_Frame_Black(), c.state != STATE_GAME) << c.state;
+        EXPECT_TRUE(Last_Frame_Black()) << c.state;
     }
     Double_Hook = nullptr;
+}
+
+TEST_F(Proc_Test, PlayIsHandedTheFrameUnclearedOnlyWhenItsSpansZeroTheGaps) {
+    // With the rasteriser the in-game frame zeroes what its spans leave uncovered itself,
+    // so it is handed the frame as it was; without it (its start-up failed, or it is
+    // gone) nothing would, and the last frame would show under the HUD.
+    struct Case {
+        const char* what;
+        int raster_height; // 0: no Raster_Init
+        int ready;
+        bool cleared;
+    } cases[] = {
+        {"the rasteriser ready", H, 1, false},
+        {"Raster_Init failed", -1, 0, true},
+        {"never set up", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.raster_height) {
+            EXPECT_EQ(Raster_Init(W, c.raster_height, 0), c.ready);
+        }
+        ASSERT_EQ(bRasterReady, c.ready);
+        Dirty_Both();
+        static bool handed_black;
+        handed_black = false;
+        Double_Hook = [](const std::string& call) {
+            if (call != "Game_Draw_Frame frame") return;
+            handed_black = std::all_of(lpFrame, lpFrame + W * H, [](uint32_t p) { return !p; });
+        };
+        EXPECT_EQ(Send(STATE_GAME, WM_TIMER),
+                  (Calls{"Player_Move", "Objects_Update", "Game_Draw_Frame frame"}));
+        EXPECT_EQ(handed_black, c.cleared);
+        EXPECT_EQ(Last_Frame_Black(), c.cleared);
+        Double_Hook = nullptr;
+        Raster_Free();
+    }
 }
 
 TEST_F(Proc_Test, LevelEndLoadsInsteadOfDrawing) {

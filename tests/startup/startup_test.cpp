@@ -12,9 +12,11 @@
 #include "render/raster.h"
 #include "tests/play/play_world.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +81,8 @@ TEST_F(Startup_Test, GoodStartLogsEveryStepAndPresentsTheLoadingScreen) {
     EXPECT_EQ(Game_Get_State(), STATE_SHUTDOWN);
     EXPECT_EQ(pLoadingScreen, nullptr);
     EXPECT_EQ(pInvMask, nullptr);
+    EXPECT_EQ(pBigFontBlend, nullptr);
+    EXPECT_EQ(pInvBlend, nullptr);
     EXPECT_EQ(pIntroScene, nullptr); // quit during the intro
 }
 
@@ -188,16 +192,24 @@ TEST_P(HUD_Sizes, FollowTheScreen) {
     const HUD_Case& c = GetParam();
     ASSERT_EQ(Startup_Data_Write(), 1);
     ASSERT_EQ(Game_Init(c.w, c.h, nullptr), 1);
-    for (const Image* image : {pBigFont, pBigFontMask}) {
+    for (const Image* image : {pBigFont, pBigFontMask, pBigFontBlend}) {
         EXPECT_EQ(image->nWidth, c.font_w);
         EXPECT_EQ(image->nHeight, c.font_h);
     }
-    for (const Image* image : {pInv, pInvMask}) {
+    for (const Image* image : {pInv, pInvMask, pInvBlend}) {
         EXPECT_EQ(image->nWidth, c.inv_w);
         EXPECT_EQ(image->nHeight, c.inv_h);
     }
     // The masks are white in the file: red and blue exchanged, the top byte cleared.
     EXPECT_EQ(pInvMask->pPixels[0], 0xFFFFFFu);
+    // The blends: the images as kept, premultiplied by their masks.
+    for (auto [image, mask, blend] : {std::tuple{pBigFont, pBigFontMask, pBigFontBlend},
+                                      std::tuple{pInv, pInvMask, pInvBlend}}) {
+        Image* again = Image_Premultiply(image, mask);
+        EXPECT_TRUE(std::equal(blend->pPixels, blend->pPixels + blend->nWidth * blend->nHeight,
+                               again->pPixels));
+        Image_Free(again);
+    }
     Game_Shutdown();
 }
 
