@@ -459,6 +459,67 @@ QV_TARGET_AVX2 inline void Bilinear_RGB_Block8(const Wide8_Span& c, __m128i s0, 
 }
 #endif
 
+#if QV_SPAN_AVX2
+// Entry 15 of the ramps of the texels at eight indices: one gather of 32 bits at each
+// texel's own address (its right neighbour comes along in the high half), unless a lane
+// is on the level's last texel, whose neighbour is past the level; then the texels are
+// read in pairs within it. A level of one texel goes four pixels at a time.
+__attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Point8(const Wide8_Span& c,
+                                                                    __m256i index) {
+    __m256i ramp; // 16 x the texel: the ramp's first word in the palette
+    if (!_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, c.size))) {
+        ramp = _mm256_and_si256(_mm256_slli_epi32(Gather8<2>(c.row, index), 4), Splat8(0xFFFF0));
+    } else if (c.even) {
+        ramp = _mm256_slli_epi32(Texels8(c, index), 4);
+    } else {
+        const Span_State& s = c.c.s;
+        const Lanes lo(_mm256_castsi256_si128(index)), hi(_mm256_extracti128_si256(index, 1));
+        const Shade_Ramp* pal = s.pPalette;
+        const uint16_t* tex = s.pTexels;
+        return _mm256_setr_epi32((int)pal[tex[lo[0]]].entry[15], (int)pal[tex[lo[1]]].entry[15],
+                                 (int)pal[tex[lo[2]]].entry[15], (int)pal[tex[lo[3]]].entry[15],
+                                 (int)pal[tex[hi[0]]].entry[15], (int)pal[tex[hi[1]]].entry[15],
+                                 (int)pal[tex[hi[2]]].entry[15], (int)pal[tex[hi[3]]].entry[15]);
+    }
+    return Gather8<4>(c.palette + 15, ramp);
+}
+
+// One block of Loop_Point_RGB (1 to 16 pixels), as Bilinear_RGB_Block8 draws its own.
+template <bool Flat>
+QV_TARGET_AVX2 inline void Point_RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                            __m128i d1, int count, uint32_t* p) {
+    __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
+    const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
+    __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
+    __m256i dr = _mm256_setzero_si256(), dg = dr, db = dr;
+    if (!Flat) {
+        r = Ramp8(r, Lane8<2>(d0)), g = Ramp8(g, Lane8<3>(d0)), b = Ramp8(b, Lane8<0>(d1));
+        dr = _mm256_slli_epi32(Lane8<2>(d0), 3), dg = _mm256_slli_epi32(Lane8<3>(d0), 3);
+        db = _mm256_slli_epi32(Lane8<0>(d1), 3);
+    }
+    for (;;) {
+        const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
+                                               _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu));
+        const __m256i px = Light_RGB8(Point8(c, index), _mm256_srli_epi32(r, 16),
+                                      _mm256_srli_epi32(g, 16), _mm256_srli_epi32(b, 16));
+        if (count < 8) {
+            const __m256i mask =
+                _mm256_cmpgt_epi32(Splat8(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, px);
+            return;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), px);
+        if (!(count -= 8)) return;
+        p += 8;
+        u = _mm256_add_epi32(u, du), v = _mm256_add_epi32(v, dv);
+        if (!Flat) {
+            r = _mm256_add_epi32(r, dr), g = _mm256_add_epi32(g, dg);
+            b = _mm256_add_epi32(b, db);
+        }
+    }
+}
+#endif
+
 // The loops. Values and steps come in the order of their driver: RGB u, v, r, g, b; bump
 // u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel from arrays; Wide
 // (SSE2) draws groups of four pixels, the same values at every pixel, computing the
@@ -501,6 +562,13 @@ struct Loop_Point_RGB {
             if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
         } while (--groups);
         w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
+    }
+#endif
+#if QV_SPAN_AVX2
+    template <bool Flat>
+    QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                      __m128i d1, int count, uint32_t* p) {
+        Point_RGB_Block8<Flat>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 };
