@@ -871,11 +871,13 @@ template <class Loop> struct Wide_Driver {
         return true;
     }
 
-    static void Fallback(float iz, float diz, __m128 a0, __m128 a1, const float* daz, int n,
+    static void Fallback(float iz, float diz, __m128 a0, __m128 a1, __m128 d0, __m128 d1, int n,
                          uint32_t* p) {
-        float az[8];
+        float az[8], daz[8];
         _mm_storeu_ps(az, a0);
         _mm_storeu_ps(az + 4, a1);
+        _mm_storeu_ps(daz, d0);
+        _mm_storeu_ps(daz + 4, d1);
         Drive_Plain<Loop>(iz, diz, az, daz, n, p);
     }
 
@@ -986,17 +988,23 @@ template <class Loop> struct Wide_Driver {
     // that the divides overlap one another and the drawing.
     static constexpr int kRun = 48;
 
-    static void Draw(float iz, float diz, const float* az0, const float* daz, int count,
+    static void Draw(float iz, float diz, const float* az, const float* daz, int count,
                      uint32_t* p) {
-        const __m128 d0 = _mm_loadu_ps(daz), d1 = _mm_set_ss(daz[4]);
+        Draw(iz, diz, _mm_loadu_ps(az), _mm_set_ss(az[4]), _mm_loadu_ps(daz), _mm_set_ss(daz[4]),
+             count, p);
+    }
+
+    // The same from the values at the first pixel and their changes per pixel, in the
+    // lanes of the divide points.
+    static void Draw(float iz, float diz, __m128 a0, __m128 a1, __m128 d0, __m128 d1, int count,
+                     uint32_t* p) {
         const __m128 sixteen = _mm_set1_ps(16.0f);
         const __m128 d0_16 = _mm_mul_ps(d0, sixteen), d1_16 = _mm_mul_ps(d1, sixteen);
         const float diz16 = diz * 16.0f;
-        __m128 a0 = _mm_loadu_ps(az0), a1 = _mm_set_ss(az0[4]);
         // Lanes 0 to 3 and lane 0 of the values at each divide point of the run.
         __m128i at[kRun + 2][2];
         if (!Fix(65536.0f / iz, a0, a1, &at[0][0], &at[0][1])) {
-            Drive_Plain<Loop>(iz, diz, az0, daz, count, p);
+            Fallback(iz, diz, a0, a1, d0, d1, count, p);
             return;
         }
         const Wide_Span c(State);
@@ -1035,7 +1043,7 @@ template <class Loop> struct Wide_Driver {
             n = rest;
             if (n == 0) return;
             if (j < blocks || (n < 16 && !end)) {
-                Fallback(iz, diz, a0, a1, daz, n, p);
+                Fallback(iz, diz, a0, a1, d0, d1, n, p);
                 return;
             }
             if (n < 16) {
@@ -1133,6 +1141,20 @@ void Span_Draw(const Span* span, uint32_t* row) {
             Drive<Loop_Point_Bump>(iz, span->fInvZDx, az, daz, n, first);
         return;
     }
+#if QV_SPAN_SSE2
+    if (!nFilterMode) {
+        // u, v, r, g, b lie side by side in the span, and so do their changes: they are read
+        // straight into the driver's lanes.
+        static_assert(offsetof(Span, fGZ0) - offsetof(Span, fUZ0) == 3 * sizeof(float));
+        static_assert(offsetof(Span, fGZDx) - offsetof(Span, fUZDx) == 3 * sizeof(float));
+        const __m128 d0 = _mm_loadu_ps(&span->fUZDx), d1 = _mm_load_ss(&span->fBZDx);
+        const __m128 x = _mm_set1_ps(fx);
+        Wide_Driver<Loop_Point_RGB>::Draw(
+            iz, span->fInvZDx, _mm_add_ps(_mm_loadu_ps(&span->fUZ0), _mm_mul_ps(x, d0)),
+            _mm_add_ss(_mm_load_ss(&span->fBZ0), _mm_mul_ss(x, d1)), d0, d1, n, first);
+        return;
+    }
+#endif
     const float daz[5] = {span->fUZDx, span->fVZDx, span->fRZDx, span->fGZDx, span->fBZDx};
     const float az[5] = {span->fUZ0 + fx * daz[0], span->fVZ0 + fx * daz[1],
                          span->fRZ0 + fx * daz[2], span->fGZ0 + fx * daz[3],
