@@ -484,10 +484,22 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Point8(const Wide8_
     return Gather8<4>(c.palette + 15, ramp);
 }
 
-// One block of Loop_Point_RGB (1 to 16 pixels), as Bilinear_RGB_Block8 draws its own.
-template <bool Flat>
-QV_TARGET_AVX2 inline void Point_RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
-                                            __m128i d1, int count, uint32_t* p) {
+// The colours of eight point-sampled pixels.
+struct Point_Colour8 {
+    __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
+                                                                    __m256i v) {
+        return Point8(c, _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
+                                          _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu)));
+    }
+};
+
+// One block of an RGB loop (1 to 16 pixels) from the values s and the steps d of the wide
+// driver, eight pixels at a time, the texels' colours at (u, v) from Colour::At; the last
+// pixels of a count that is not a multiple of eight are stored through a mask. The
+// bilinear loop's Bilinear_RGB_Block8 has the same shape.
+template <bool Flat, class Colour>
+QV_TARGET_AVX2 inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                      __m128i d1, int count, uint32_t* p) {
     __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
     const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
     __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
@@ -498,9 +510,7 @@ QV_TARGET_AVX2 inline void Point_RGB_Block8(const Wide8_Span& c, __m128i s0, __m
         db = _mm256_slli_epi32(Lane8<0>(d1), 3);
     }
     for (;;) {
-        const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
-                                               _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu));
-        const __m256i px = Light_RGB8(Point8(c, index), _mm256_srli_epi32(r, 16),
+        const __m256i px = Light_RGB8(Colour::At(c, u, v), _mm256_srli_epi32(r, 16),
                                       _mm256_srli_epi32(g, 16), _mm256_srli_epi32(b, 16));
         if (count < 8) {
             const __m256i mask =
@@ -568,7 +578,7 @@ struct Loop_Point_RGB {
     template <bool Flat>
     QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
                                       __m128i d1, int count, uint32_t* p) {
-        Point_RGB_Block8<Flat>(c, s0, s1, d0, d1, count, p);
+        RGB_Block8<Flat, Point_Colour8>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 };
