@@ -464,6 +464,77 @@ QV_TARGET_AVX2 inline void Bilinear_RGB_Block8(const Wide8_Span& c, __m128i s0, 
 }
 #endif
 
+#if QV_SPAN_AVX2
+// Entry 15 of the ramps of the texels at eight indices: one gather of 32 bits at each
+// texel's own address (its right neighbour comes along in the high half), unless a lane
+// is on the level's last texel, whose neighbour is past the level; then the texels are
+// read in pairs within it. A level of one texel goes four pixels at a time.
+__attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Point8(const Wide8_Span& c,
+                                                                    __m256i index) {
+    __m256i ramp; // 16 x the texel: the ramp's first word in the palette
+    if (!_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, c.size))) {
+        ramp = _mm256_and_si256(_mm256_slli_epi32(Gather8<2>(c.row, index), 4), Splat8(0xFFFF0));
+    } else if (c.even) {
+        ramp = _mm256_slli_epi32(Texels8(c, index), 4);
+    } else {
+        const Span_State& s = c.c.s;
+        const Lanes lo(_mm256_castsi256_si128(index)), hi(_mm256_extracti128_si256(index, 1));
+        const Shade_Ramp* pal = s.pPalette;
+        const uint16_t* tex = s.pTexels;
+        return _mm256_setr_epi32((int)pal[tex[lo[0]]].entry[15], (int)pal[tex[lo[1]]].entry[15],
+                                 (int)pal[tex[lo[2]]].entry[15], (int)pal[tex[lo[3]]].entry[15],
+                                 (int)pal[tex[hi[0]]].entry[15], (int)pal[tex[hi[1]]].entry[15],
+                                 (int)pal[tex[hi[2]]].entry[15], (int)pal[tex[hi[3]]].entry[15]);
+    }
+    return Gather8<4>(c.palette + 15, ramp);
+}
+
+// The colours of eight point-sampled pixels.
+struct Point_Colour8 {
+    __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
+                                                                    __m256i v) {
+        return Point8(c, _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
+                                          _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu)));
+    }
+};
+
+// One block of an RGB loop (1 to 16 pixels) from the values s and the steps d of the wide
+// driver, eight pixels at a time, the texels' colours at (u, v) from Colour::At; the last
+// pixels of a count that is not a multiple of eight are stored through a mask. The
+// bilinear loop's Bilinear_RGB_Block8 has the same shape.
+template <bool Flat, class Colour>
+QV_TARGET_AVX2 inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                      __m128i d1, int count, uint32_t* p) {
+    __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
+    const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
+    __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
+    __m256i dr = _mm256_setzero_si256(), dg = dr, db = dr;
+    if (!Flat) {
+        r = Ramp8(r, Lane8<2>(d0)), g = Ramp8(g, Lane8<3>(d0)), b = Ramp8(b, Lane8<0>(d1));
+        dr = _mm256_slli_epi32(Lane8<2>(d0), 3), dg = _mm256_slli_epi32(Lane8<3>(d0), 3);
+        db = _mm256_slli_epi32(Lane8<0>(d1), 3);
+    }
+    for (;;) {
+        const __m256i px = Light_RGB8(Colour::At(c, u, v), _mm256_srli_epi32(r, 16),
+                                      _mm256_srli_epi32(g, 16), _mm256_srli_epi32(b, 16));
+        if (count < 8) {
+            const __m256i mask =
+                _mm256_cmpgt_epi32(Splat8(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, px);
+            return;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), px);
+        if (!(count -= 8)) return;
+        p += 8;
+        u = _mm256_add_epi32(u, du), v = _mm256_add_epi32(v, dv);
+        if (!Flat) {
+            r = _mm256_add_epi32(r, dr), g = _mm256_add_epi32(g, dg);
+            b = _mm256_add_epi32(b, db);
+        }
+    }
+}
+#endif
+
 // The loops. Values and steps come in the order of their driver: RGB u, v, r, g, b; bump
 // u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel from arrays; Wide
 // (SSE2) draws groups of four pixels, the same values at every pixel, computing the
@@ -506,6 +577,13 @@ struct Loop_Point_RGB {
             if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
         } while (--groups);
         w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
+    }
+#endif
+#if QV_SPAN_AVX2
+    template <bool Flat>
+    QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
+                                      __m128i d1, int count, uint32_t* p) {
+        RGB_Block8<Flat, Point_Colour8>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 };
@@ -808,11 +886,13 @@ template <class Loop> struct Wide_Driver {
         return true;
     }
 
-    static void Fallback(float iz, float diz, __m128 a0, __m128 a1, const float* daz, int n,
+    static void Fallback(float iz, float diz, __m128 a0, __m128 a1, __m128 d0, __m128 d1, int n,
                          uint32_t* p) {
-        float az[8];
+        float az[8], daz[8];
         _mm_storeu_ps(az, a0);
         _mm_storeu_ps(az + 4, a1);
+        _mm_storeu_ps(daz, d0);
+        _mm_storeu_ps(daz + 4, d1);
         Drive_Plain<Loop>(iz, diz, az, daz, n, p);
     }
 
@@ -923,17 +1003,23 @@ template <class Loop> struct Wide_Driver {
     // that the divides overlap one another and the drawing.
     static constexpr int kRun = 48;
 
-    static void Draw(float iz, float diz, const float* az0, const float* daz, int count,
+    static void Draw(float iz, float diz, const float* az, const float* daz, int count,
                      uint32_t* p) {
-        const __m128 d0 = _mm_loadu_ps(daz), d1 = _mm_set_ss(daz[4]);
+        Draw(iz, diz, _mm_loadu_ps(az), _mm_set_ss(az[4]), _mm_loadu_ps(daz), _mm_set_ss(daz[4]),
+             count, p);
+    }
+
+    // The same from the values at the first pixel and their changes per pixel, in the
+    // lanes of the divide points.
+    static void Draw(float iz, float diz, __m128 a0, __m128 a1, __m128 d0, __m128 d1, int count,
+                     uint32_t* p) {
         const __m128 sixteen = _mm_set1_ps(16.0f);
         const __m128 d0_16 = _mm_mul_ps(d0, sixteen), d1_16 = _mm_mul_ps(d1, sixteen);
         const float diz16 = diz * 16.0f;
-        __m128 a0 = _mm_loadu_ps(az0), a1 = _mm_set_ss(az0[4]);
         // Lanes 0 to 3 and lane 0 of the values at each divide point of the run.
         __m128i at[kRun + 2][2];
         if (!Fix(65536.0f / iz, a0, a1, &at[0][0], &at[0][1])) {
-            Drive_Plain<Loop>(iz, diz, az0, daz, count, p);
+            Fallback(iz, diz, a0, a1, d0, d1, count, p);
             return;
         }
         const Wide_Span c(State);
@@ -972,7 +1058,7 @@ template <class Loop> struct Wide_Driver {
             n = rest;
             if (n == 0) return;
             if (j < blocks || (n < 16 && !end)) {
-                Fallback(iz, diz, a0, a1, daz, n, p);
+                Fallback(iz, diz, a0, a1, d0, d1, n, p);
                 return;
             }
             if (n < 16) {
@@ -1070,6 +1156,20 @@ void Span_Draw(const Span* span, uint32_t* row) {
             Drive<Loop_Point_Bump>(iz, span->fInvZDx, az, daz, n, first);
         return;
     }
+#if QV_SPAN_SSE2
+    if (!nFilterMode) {
+        // u, v, r, g, b lie side by side in the span, and so do their changes: they are read
+        // straight into the driver's lanes.
+        static_assert(offsetof(Span, fGZ0) - offsetof(Span, fUZ0) == 3 * sizeof(float));
+        static_assert(offsetof(Span, fGZDx) - offsetof(Span, fUZDx) == 3 * sizeof(float));
+        const __m128 d0 = _mm_loadu_ps(&span->fUZDx), d1 = _mm_load_ss(&span->fBZDx);
+        const __m128 x = _mm_set1_ps(fx);
+        Wide_Driver<Loop_Point_RGB>::Draw(
+            iz, span->fInvZDx, _mm_add_ps(_mm_loadu_ps(&span->fUZ0), _mm_mul_ps(x, d0)),
+            _mm_add_ss(_mm_load_ss(&span->fBZ0), _mm_mul_ss(x, d1)), d0, d1, n, first);
+        return;
+    }
+#endif
     const float daz[5] = {span->fUZDx, span->fVZDx, span->fRZDx, span->fGZDx, span->fBZDx};
     const float az[5] = {span->fUZ0 + fx * daz[0], span->fVZ0 + fx * daz[1],
                          span->fRZ0 + fx * daz[2], span->fGZ0 + fx * daz[3],

@@ -196,6 +196,52 @@ TEST(SPAN_CHECKSUMS, FilterModeTwoDrawsLikeOne) {
         for (int type : {0, 3}) EXPECT_EQ(Group_Sum(tex, type, 2, 0), Group_Sum(tex, type, 1, 0));
 }
 
+// Spans whose coordinates grow past 2^30 in 16.16 partway along (1/z falling towards 0):
+// the wide driver hands them to the plain one at the block it has reached. Every loop
+// family, with AVX2 and without.
+TEST(SPAN_CHECKSUMS, SpansPastTheWideRangeDrawTheRecordedPixels) {
+    Test_Texture t(64, 32, 1, 256);
+    int* map = t.Offset_Map(0);
+    Lcg m{7};
+    for (int i = 0; i < 65536; i++) map[i] = (int)(m.Next() & 0x3FFF);
+    const struct {
+        int xs, xe;
+        float iz0, diz, uz, vz;
+    } cases[] = {{0, 640, 2.0f, -1.9f / 640, 4000.0f, 300.0f},
+                 {37, 600, 1.0f, -0.95f / 600, -3000.0f, 2000.0f},
+                 {5, 90, 0.3f, -0.29f / 90, 4000.0f, -4000.0f},
+                 {0, 333, 0.2f, 0.0f, 5000.0f, 10.0f}};
+    std::vector<uint32_t> row(W + 2 * GUARD);
+    for (const bool avx2 : {true, false}) {
+        if (Span_Allow_Avx2(avx2) != avx2) continue;
+        uint64_t h = FNV_START;
+        for (int type : {0, 3}) {
+            t.material.nType = type;
+            for (int filter : {0, 1}) {
+                Span_Init(W, 480, filter);
+                for (const auto& c : cases) {
+                    row.assign(row.size(), GUARD_PIXEL);
+                    Span s{};
+                    s.pMaterial = &t.material;
+                    s.nXStart = c.xs, s.nXEnd = c.xe;
+                    s.fInvZ0 = c.iz0, s.fInvZDx = c.diz;
+                    s.fUZ0 = c.uz, s.fVZ0 = c.vz;
+                    s.fUZDx = 0.5f, s.fVZDx = -0.25f;
+                    s.fRZ0 = 200.0f * c.iz0, s.fRZDx = -100.0f * c.diz;
+                    s.fGZ0 = 90.0f * c.iz0, s.fGZDx = 0.2f;
+                    s.fBZ0 = 250.0f * c.iz0, s.fBZDx = 0.0f;
+                    s.fSZ0 = c.uz / 3.0f, s.fTZ0 = c.vz / 5.0f, s.fSZDx = 1.0f, s.fTZDx = -2.0f;
+                    Span_Draw(&s, row.data() + GUARD);
+                    h = Fnv(h, row.data(), row.size());
+                }
+            }
+        }
+        const uint64_t want = 0xcd0dd0b7072dc1a6ull;
+        EXPECT_EQ(h, want) << (avx2 ? "AVX2: " : "") << std::hex << "0x" << h;
+    }
+    Span_Allow_Avx2(true);
+}
+
 // The loops offered to other callers take any light value: lights that wrap, steps of
 // either sign, after a span has set the drawer up.
 TEST(SPAN_CHECKSUMS, LoopsCalledDirectlyDrawTheRecordedPixels) {
