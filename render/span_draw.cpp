@@ -428,40 +428,13 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wid
     return _mm256_add_epi32(_mm256_add_epi32(c0, c1), _mm256_add_epi32(c2, c3));
 }
 
-// One block of Loop_Bilinear_RGB (1 to 16 pixels) from the values s and the steps d of
-// the wide driver; the last pixels of a count that is not a multiple of eight are
-// stored through a mask.
-template <bool Flat>
-QV_TARGET_AVX2 inline void Bilinear_RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1,
-                                               __m128i d0, __m128i d1, int count, uint32_t* p) {
-    __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
-    const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
-    __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
-    __m256i dr = _mm256_setzero_si256(), dg = dr, db = dr;
-    if (!Flat) {
-        r = Ramp8(r, Lane8<2>(d0)), g = Ramp8(g, Lane8<3>(d0)), b = Ramp8(b, Lane8<0>(d1));
-        dr = _mm256_slli_epi32(Lane8<2>(d0), 3), dg = _mm256_slli_epi32(Lane8<3>(d0), 3);
-        db = _mm256_slli_epi32(Lane8<0>(d1), 3);
+// The filtered colours of eight pixels.
+struct Bilinear_Colour8 {
+    __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
+                                                                    __m256i v) {
+        return Bilinear8(c, u, v);
     }
-    for (;;) {
-        const __m256i px = Light_RGB8(Bilinear8(c, u, v), _mm256_srli_epi32(r, 16),
-                                      _mm256_srli_epi32(g, 16), _mm256_srli_epi32(b, 16));
-        if (count < 8) {
-            const __m256i mask =
-                _mm256_cmpgt_epi32(Splat8(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, px);
-            return;
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), px);
-        if (!(count -= 8)) return;
-        p += 8;
-        u = _mm256_add_epi32(u, du), v = _mm256_add_epi32(v, dv);
-        if (!Flat) {
-            r = _mm256_add_epi32(r, dr), g = _mm256_add_epi32(g, dg);
-            b = _mm256_add_epi32(b, db);
-        }
-    }
-}
+};
 #endif
 
 #if QV_SPAN_AVX2
@@ -500,8 +473,7 @@ struct Point_Colour8 {
 
 // One block of an RGB loop (1 to 16 pixels) from the values s and the steps d of the wide
 // driver, eight pixels at a time, the texels' colours at (u, v) from Colour::At; the last
-// pixels of a count that is not a multiple of eight are stored through a mask. The
-// bilinear loop's Bilinear_RGB_Block8 has the same shape.
+// pixels of a count that is not a multiple of eight are stored through a mask.
 template <bool Flat, class Colour>
 QV_TARGET_AVX2 inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
                                       __m128i d1, int count, uint32_t* p) {
@@ -625,7 +597,7 @@ struct Loop_Bilinear_RGB {
     template <bool Flat>
     QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
                                       __m128i d1, int count, uint32_t* p) {
-        Bilinear_RGB_Block8<Flat>(c, s0, s1, d0, d1, count, p);
+        RGB_Block8<Flat, Bilinear_Colour8>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 };
