@@ -552,11 +552,7 @@ struct Loop_Point_RGB {
     }
 #endif
 #if QV_SPAN_AVX2
-    template <bool Flat>
-    QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
-                                      __m128i d1, int count, uint32_t* p) {
-        RGB_Block8<Flat, Point_Colour8>(c, s0, s1, d0, d1, count, p);
-    }
+    using Colour8 = Point_Colour8; // the colours of its AVX2 blocks
 #endif
 };
 
@@ -594,11 +590,7 @@ struct Loop_Bilinear_RGB {
     }
 #endif
 #if QV_SPAN_AVX2
-    template <bool Flat>
-    QV_TARGET_AVX2 static void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0,
-                                      __m128i d1, int count, uint32_t* p) {
-        RGB_Block8<Flat, Bilinear_Colour8>(c, s0, s1, d0, d1, count, p);
-    }
+    using Colour8 = Bilinear_Colour8; // the colours of its AVX2 blocks
 #endif
 };
 
@@ -965,9 +957,9 @@ template <class Loop> struct Wide_Driver {
     QV_TARGET_AVX2 static void Block(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i e0,
                                      __m128i e1, __m128i d0, __m128i d1, int count, uint32_t* p) {
         if (Same_Levels(s0, s1, e0, e1))
-            Loop::template Block8<true>(c, s0, s1, d0, d1, count, p);
+            RGB_Block8<true, typename Loop::Colour8>(c, s0, s1, d0, d1, count, p);
         else
-            Loop::template Block8<false>(c, s0, s1, d0, d1, count, p);
+            RGB_Block8<false, typename Loop::Colour8>(c, s0, s1, d0, d1, count, p);
     }
 #endif
 
@@ -1015,7 +1007,7 @@ template <class Loop> struct Wide_Driver {
             }
             int k = 0;
 #if QV_SPAN_AVX2
-            if constexpr (requires { &Loop::template Block8<true>; }) {
+            if constexpr (requires { typename Loop::Colour8; }) {
                 if (bUseAvx2) {
                     Draw_Run8(c, at, j, end ? rest : 0, p);
                     if (end) return;
