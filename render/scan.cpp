@@ -87,7 +87,12 @@ public:
         rows[n] = y;
         return spans[n];
     }
-    void Put() {
+    // The slot's span is done: the values the caller set, this x range, level and material.
+    void Put(Span& span, int xs, int xe, int level, Material* material) {
+        span.nXStart = xs;
+        span.nXEnd = xe;
+        span.nMipLevel = level;
+        span.pMaterial = material;
         if (++n == kSize) Flush();
     }
     __attribute__((noinline)) void Flush() {
@@ -346,11 +351,7 @@ void Scan_Rows(int level, Material* material, __m128 scale) {
             _mm_storel_pi((__m64*)&span.fGZDx, g2);
             _mm_store_ss(&span.fInvZDx, g1);
             _mm_storeu_ps(&span.fSZ0, _mm_setzero_ps());
-            span.nXStart = xl;
-            span.nXEnd = xe;
-            span.nMipLevel = level;
-            span.pMaterial = material;
-            batch.Put();
+            batch.Put(span, xl, xe, level, material);
         });
 }
 #endif
@@ -389,11 +390,7 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
             span.fGZ0 = l.v[kG] - float(xl) * gg;
             span.fBZ0 = l.v[kB] - float(xl) * gb;
             span.fSZ0 = span.fTZ0 = span.fSZDx = span.fTZDx = 0;
-            span.nXStart = xl;
-            span.nXEnd = xe;
-            span.nMipLevel = level;
-            span.pMaterial = material;
-            batch.Put();
+            batch.Put(span, xl, xe, level, material);
         });
 #endif
     batch.Flush();
