@@ -46,27 +46,26 @@ constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep
 
 enum { kInvZ, kU, kV, kR, kG, kB };
 
-// Running values of one edge during the row walk. The values sit in the order of the
-// span's fields at x = 0, padded to two vectors of four.
+// Running values of one edge during the row walk, in the order of the span's fields.
 struct Edge_Walk {
     uint32_t x; // 16.16, stepped modulo 2^32
     uint32_t dx;
     int count;
-    alignas(16) float v[8];    // 1/z, u/z, v/z, r/z, g/z, b/z, 0, 0
-    alignas(16) float step[8]; // their steps, 0, 0
+    float v[6];    // 1/z, u/z, v/z, r/z, g/z, b/z
+    float step[6]; // their steps
 
     void Load(const Scan_Edge* e) {
         x = uint32_t(e->nX16);
         dx = uint32_t(e->nDX16);
         count = e->nCount;
-        const float values[8] = {e->fInvZ, e->fUZ, e->fVZ, e->fRZ, e->fGZ, e->fBZ, 0, 0};
-        const float steps[8] = {e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep,
-                                e->fGZStep,   e->fBZStep, 0,          0};
-        for (int i = 0; i < 8; i++) v[i] = values[i], step[i] = steps[i];
+        const float values[6] = {e->fInvZ, e->fUZ, e->fVZ, e->fRZ, e->fGZ, e->fBZ};
+        const float steps[6] = {e->fInvZStep, e->fUZStep, e->fVZStep,
+                                e->fRZStep,   e->fGZStep, e->fBZStep};
+        for (int i = 0; i < 6; i++) v[i] = values[i], step[i] = steps[i];
     }
     int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
-        for (int i = 0; i < 8; i++) v[i] += step[i];
+        for (int i = 0; i < 6; i++) v[i] += step[i];
     }
 };
 

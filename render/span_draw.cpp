@@ -364,6 +364,12 @@ struct Wide8_Span {
           step(Splat8(w.s.nRowStep)), even(w.s.nMaskSize & 1) {}
 };
 
+// The texel index of eight pixels at (u, v), 16.16, wrapped into the level.
+QV_TARGET_AVX2 inline __m256i Index8(const Wide8_Span& c, __m256i u, __m256i v) {
+    return _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
+                            _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu));
+}
+
 // The texels at eight indices, each read from the 32-bit word that holds texels 2k and
 // 2k + 1.
 QV_TARGET_AVX2 inline __m256i Texels8(const Wide8_Span& c, __m256i index) {
@@ -392,8 +398,7 @@ __attribute__((noinline, cold)) QV_TARGET_AVX2 __m256i Bilinear8_One(const Wide_
 // Bilinear4.
 __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c,
                                                                        __m256i u, __m256i v) {
-    const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
-                                           _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu));
+    const __m256i index = Index8(c, u, v);
     const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u, 12), Splat8(15));
     const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v, 12), Splat8(15));
     __m256i top, bottom;
@@ -466,8 +471,7 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Point8(const Wide8_
 struct Point_Colour8 {
     __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
                                                                     __m256i v) {
-        return Point8(c, _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(v, c.shift), c.mv),
-                                          _mm256_and_si256(_mm256_srai_epi32(u, 16), c.mu)));
+        return Point8(c, Index8(c, u, v));
     }
 };
 
