@@ -1,3 +1,4 @@
+#include "common/cpu.h"
 #include "images/image.h"
 #include "images/image_testing.h"
 #include "images/screen.h"
@@ -9,7 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
+#if QV_HAVE_AVX2
 #include <immintrin.h>
 #endif
 
@@ -91,53 +92,33 @@ Image* Image_Resize(Image* source, int w, int h) {
 
 namespace {
 
-// One pixel of the blend: per channel (s a >> 8) + (d (255 - a) >> 8); the sum stays
-// below 256, so no channel carries into the next, and the top byte is 0.
-inline uint32_t Blend_Pixel(uint32_t s, uint32_t d, uint32_t alpha) {
-    uint32_t a = alpha & 255, b = 255 - a;
-    uint32_t rb = (((s & 0xFF00FF) * a) >> 8 & 0xFF00FF) + (((d & 0xFF00FF) * b) >> 8 & 0xFF00FF);
-    uint32_t g = (((s & 0xFF00) * a) >> 8 & 0xFF00) + (((d & 0xFF00) * b) >> 8 & 0xFF00);
-    return rb | g;
-}
+// The blend of a pixel is per channel (s a >> 8) + (d (255 - a) >> 8), a the mask's low
+// byte; the sum stays below 256, so no channel carries into the next. It comes in two
+// halves.
 
-// The image's half of Blend_Pixel, with 255 - a in the top byte.
+// The image's half, with 255 - a in the top byte.
 inline uint32_t Premultiply_Pixel(uint32_t s, uint32_t alpha) {
     uint32_t a = alpha & 255;
     return (((s & 0xFF00FF) * a) >> 8 & 0xFF00FF) | (((s & 0xFF00) * a) >> 8 & 0xFF00) |
            (255 - a) << 24;
 }
 
-// The frame's half added to a premultiplied pixel: the bytes of Blend_Pixel.
+// The frame's half added to a premultiplied pixel.
 inline uint32_t Blend_Premultiplied_Pixel(uint32_t p, uint32_t d) {
     uint32_t b = p >> 24;
     return (p & 0xFFFFFF) +
            ((((d & 0xFF00FF) * b) >> 8 & 0xFF00FF) | (((d & 0xFF00) * b) >> 8 & 0xFF00));
 }
 
-// A run of pixels of one row; four at a time in 16-bit lanes where SSE2 is there, with
-// the same products and shifts, so the same bytes.
+// The whole blend of one pixel; the top byte is 0.
+inline uint32_t Blend_Pixel(uint32_t s, uint32_t d, uint32_t alpha) {
+    return Blend_Premultiplied_Pixel(Premultiply_Pixel(s, alpha), d);
+}
+
+// A run of pixels of one row, by the mask: the blend of the image and the mask as they
+// were loaded, for when no premultiplied copy could be made.
 void Blend_Run(uint32_t* dst, const uint32_t* src, const uint32_t* alpha, int64_t n) {
-    int64_t q = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(255);
-    const __m128i all = _mm_set1_epi16(255), colour = _mm_set1_epi32(0x00FFFFFF);
-    for (; q + 4 <= n; q += 4) {
-        __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(alpha + q)), low);
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 16)); // a in both 16-bit halves of a pixel
-        const __m128i a_lo = _mm_unpacklo_epi32(a, a), a_hi = _mm_unpackhi_epi32(a, a);
-        const __m128i s = _mm_loadu_si128((const __m128i*)(src + q));
-        const __m128i d = _mm_loadu_si128((__m128i*)(dst + q));
-        auto half = [&](__m128i s16, __m128i d16, __m128i a16) {
-            const __m128i b16 = _mm_sub_epi16(all, a16);
-            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, a16), 8),
-                                 _mm_srli_epi16(_mm_mullo_epi16(d16, b16), 8));
-        };
-        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), a_lo);
-        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), a_hi);
-        _mm_storeu_si128((__m128i*)(dst + q), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
-    }
-#endif
-    for (; q < n; q++) dst[q] = Blend_Pixel(src[q], dst[q], alpha[q]);
+    for (int64_t q = 0; q < n; q++) dst[q] = Blend_Pixel(src[q], dst[q], alpha[q]);
 }
 
 // The rectangle of a blend inside the frame and every source: columns [q0, q1) and rows
@@ -173,9 +154,7 @@ struct Blend_Rows {
 int g_Loop = -1; // a Blend_Loop once chosen
 
 int Best_Loop() {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2")) return BLEND_AVX2;
-#endif
+    if (Cpu_Has_Avx2()) return BLEND_AVX2;
 #if defined(__SSE2__)
     return BLEND_SSE2;
 #else
@@ -215,24 +194,23 @@ void Premultiplied_Rows(const Blend_Rows& b, int loop) {
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define QV_AVX2 __attribute__((target("avx2")))
+#if QV_HAVE_AVX2
 
 // Eight at a time in AVX2: one shuffle spreads 255 - a over a pixel's lanes; the
 // unpacks and the pack work within each 128-bit half, so the pixels keep their order.
 // The last 8 of a row are worked out first, from the frame as it was, and stored last:
 // they cover the rest whatever the width, and the pixels they share with the loop's last
 // group get the same bytes.
-QV_AVX2 void Premultiplied_Rows_AVX2(const Blend_Rows& b) {
+QV_TARGET_AVX2 void Premultiplied_Rows_AVX2(const Blend_Rows& b) {
     const __m256i zero = _mm256_setzero_si256(), colour = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i spread_lo =
         _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
                          -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
     const __m256i spread_hi = _mm256_add_epi8(spread_lo, _mm256_set1_epi16(8));
-    auto blend = [&](const uint32_t* src, const uint32_t* dst) QV_AVX2 {
+    auto blend = [&](const uint32_t* src, const uint32_t* dst) QV_TARGET_AVX2 {
         const __m256i p = _mm256_loadu_si256((const __m256i*)src);
         const __m256i d = _mm256_loadu_si256((const __m256i*)dst);
-        auto half = [&](__m256i p16, __m256i d16, __m256i f16) QV_AVX2 {
+        auto half = [&](__m256i p16, __m256i d16, __m256i f16) QV_TARGET_AVX2 {
             return _mm256_add_epi16(p16, _mm256_srli_epi16(_mm256_mullo_epi16(d16, f16), 8));
         };
         const __m256i lo = half(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(d, zero),
@@ -304,7 +282,7 @@ void Image_Blend_Premultiplied(uint32_t* frame, int x, int y, const Image* premu
                        c.q1 - c.q0,
                        c.r1 - c.r0};
     if (g_Loop < 0) g_Loop = Best_Loop();
-#if defined(__x86_64__) || defined(__i386__)
+#if QV_HAVE_AVX2
     if (g_Loop == BLEND_AVX2) return Premultiplied_Rows_AVX2(b);
 #endif
     Premultiplied_Rows(b, g_Loop);

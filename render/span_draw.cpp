@@ -15,10 +15,10 @@
 
 // Where the processor has AVX2 (checked at run time), the bilinear RGB blocks are drawn
 // eight pixels at a time with gathers; the SSE2 loops stay for the others.
-#if QV_SPAN_SSE2 && defined(__GNUC__)
+#include "common/cpu.h"
+#if QV_SPAN_SSE2 && QV_HAVE_AVX2
 #include <immintrin.h>
 #define QV_SPAN_AVX2 1
-#define QV_TARGET_AVX2 __attribute__((target("avx2")))
 #else
 #define QV_SPAN_AVX2 0
 #endif
@@ -51,11 +51,6 @@ struct Span_State {
 Span_State State;
 
 #if QV_SPAN_AVX2
-bool Cpu_Has_Avx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 const bool bCpuAvx2 = Cpu_Has_Avx2();
 bool bUseAvx2 = bCpuAvx2;
 #endif
