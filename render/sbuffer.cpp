@@ -402,9 +402,9 @@ template <bool Gaps> int Flush_Rows(uint32_t* frame) {
             if (Gaps) {
                 const int start = node->nXStart < width ? node->nXStart : width;
                 if (start > covered) Zero_Pixels(row, covered, start);
-                if (node->nXEnd > covered) covered = node->nXEnd;
             }
-            Span_Draw(node, row);
+            // A span the drawer leaves undrawn covers nothing: the next gap takes its pixels.
+            if (Span_Draw(node, row) && Gaps && node->nXEnd > covered) covered = node->nXEnd;
         }
         if (Gaps && covered < width) Zero_Pixels(row, covered, width);
         total += line.nUsed;

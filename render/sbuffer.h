@@ -29,9 +29,10 @@ int Span_Pool_Alloc_Chain(int count, Span_Line* line);
 
 void SBuffer_Clear();
 int SBuffer_Flush(uint32_t* frame);
-// The flush for a frame that was not cleared: every pixel that no span covers is set to
-// 0 on the way, so the frame ends as a cleared frame flushed would (the rows' spans in
-// order of their starts, as the insertion keeps them, overlapping or not).
+// The flush for a frame that was not cleared: every pixel that no span draws is set to 0
+// on the way (a span the drawer cannot draw covers none), so the frame ends as a cleared
+// frame flushed would (the rows' spans in order of their starts, as the insertion keeps
+// them, overlapping or not).
 int SBuffer_Flush_Zero_Gaps(uint32_t* frame);
 
 // Node operations; each copies the record's values (never its links) into a node.

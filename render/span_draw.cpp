@@ -1075,25 +1075,25 @@ void Span_Draw_Bilinear_RGB(float uz, float vz, float rz, float gz, float bz, fl
     Drive<Loop_Bilinear_RGB>(invz, State.fDInvZ, az, State.fDA, count, first);
 }
 
-void Span_Draw(const Span* span, uint32_t* row) {
+int Span_Draw(const Span* span, uint32_t* row) {
     const Material* material = span->pMaterial;
-    if (!material) return;
+    if (!material) return 0;
     const Texture* texture = material->pTexture;
     const int level = span->nMipLevel;
     if (!texture || !texture->pCurFrame || !texture->pCurFrame->pLevels || !texture->pPalette ||
         !texture->pMipMaskU || !texture->pMipMaskV || !texture->pMipMaskSize ||
         !texture->pMipShiftV || level < 0 || level >= texture->nLevels)
-        return;
+        return 0;
     const uint16_t* texels = texture->pCurFrame->pLevels[level];
-    if (!texels) return;
+    if (!texels) return 0;
     const int bump = material->nType == 3;
-    if (bump && !material->pOffsetMap) return;
+    if (bump && !material->pOffsetMap) return 0;
 
     int x0 = span->nXStart;
     if (x0 < 0) x0 = 0;
     int x1 = span->nXEnd;
     if (x1 > nSpanScreenWidth) x1 = nSpanScreenWidth;
-    if (x1 - x0 < 1) return;
+    if (x1 - x0 < 1) return 1;
     const int n = x1 - x0;
 
     State.pTexels = texels;
@@ -1117,7 +1117,7 @@ void Span_Draw(const Span* span, uint32_t* row) {
             Drive<Loop_Bilinear_Bump>(iz, span->fInvZDx, az, daz, n, first);
         else
             Drive<Loop_Point_Bump>(iz, span->fInvZDx, az, daz, n, first);
-        return;
+        return 1;
     }
 #if QV_SPAN_SSE2
     if (!nFilterMode) {
@@ -1130,7 +1130,7 @@ void Span_Draw(const Span* span, uint32_t* row) {
         Wide_Driver<Loop_Point_RGB>::Draw(
             iz, span->fInvZDx, _mm_add_ps(_mm_loadu_ps(&span->fUZ0), _mm_mul_ps(x, d0)),
             _mm_add_ss(_mm_load_ss(&span->fBZ0), _mm_mul_ss(x, d1)), d0, d1, n, first);
-        return;
+        return 1;
     }
 #endif
     const float daz[5] = {span->fUZDx, span->fVZDx, span->fRZDx, span->fGZDx, span->fBZDx};
@@ -1144,6 +1144,7 @@ void Span_Draw(const Span* span, uint32_t* row) {
     } else {
         Drive<Loop_Point_RGB>(iz, span->fInvZDx, az, daz, n, first);
     }
+    return 1;
 }
 
 void Span_Loop_Point_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg, int db,

@@ -15,8 +15,9 @@ void Span_Init(int width, int height, int filter_mode);
 void Span_Set_Filter(int filter_mode);
 void Span_Build_Filter_Table();
 
-// row points to the first pixel of the span's frame-buffer row.
-void Span_Draw(const Span* span, uint32_t* row);
+// row points to the first pixel of the span's frame-buffer row. 0 when the span cannot be
+// drawn (its material, texture or level incomplete) and its pixels were left as they were.
+int Span_Draw(const Span* span, uint32_t* row);
 void Span_Draw_Bilinear_RGB(float uz, float vz, float rz, float gz, float bz, float invz, int count,
                             uint32_t* first);
 

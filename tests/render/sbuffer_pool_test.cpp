@@ -250,6 +250,11 @@ TEST_F(Pool_Test, ZeroingTheGapsGivesTheBytesOfAClearedFrame) {
         Span s = Flat_Span(&tex.material, p.xs, p.xe, 0, 1, 0, 0, p.light);
         SBuffer_Add_Span(&s, &pSBuffer[p.y]);
     }
+    // In row 4 a span the drawer cannot draw, its material without a texture: its pixels
+    // are those of a cleared frame.
+    Material bare{};
+    Span undrawn = Flat_Span(&bare, 10, 20, 0, 1, 0, 0, 255);
+    SBuffer_Add_Span(&undrawn, &pSBuffer[4]);
     // Row 6 holds an overlap (as a failed growth can leave), reported and drawn whole.
     Span a = Flat_Span(&tex.material, 4, 12, 0, 1, 0, 0, 255);
     Span b = Flat_Span(&tex.material, 8, 20, 0, 1, 0, 0, 128);
