@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "render/span_draw.h"
+#include "render/span_testing.h"
 #include "tests/render/render_fixtures.h"
 
 namespace {
@@ -367,6 +372,80 @@ TEST_F(Span_Draw_Test, MipLevelsAndBrokenSpansAreSafe) {
     Row r;
     Span_Draw(&broken[4], r.Data()); // draws something, but without undefined behaviour
     Expect_Untouched(r, 8, W + 8);
+}
+
+// Bytes that end right before a page that cannot be read: a read past them faults. The
+// wide loops' gathers escape the sanitizers, so this is how their reads are held in.
+class Fenced {
+public:
+    explicit Fenced(size_t bytes) {
+        const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+        size = (bytes + page - 1) / page * page + page;
+        base =
+            (char*)mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) {
+            base = nullptr;
+            return;
+        }
+        mprotect(base + size - page, page, PROT_NONE);
+        data = base + size - page - bytes;
+    }
+    ~Fenced() {
+        if (base) munmap(base, size);
+    }
+    Fenced(const Fenced&) = delete;
+    Fenced& operator=(const Fenced&) = delete;
+    char* data = nullptr;
+
+private:
+    char* base = nullptr;
+    size_t size = 0;
+};
+
+// Every loop, with AVX2 and without, point sampled and filtered, on levels from one texel
+// to many, their texels and palette fenced: spans anywhere on the texture, the last
+// texel holding the last ramp, read nothing beyond either.
+TEST(Span_Draw_Reads, StayInsideTheTexelsAndThePalette) {
+    Span_Init(W, 16, 0);
+    const int sizes[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {4, 1},
+                            {1, 4}, {8, 2}, {2, 8}, {16, 8}};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-40.0f, 40.0f), step(-1.5f, 1.5f);
+    std::uniform_int_distribution<int> start(0, W - 1);
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        Test_Texture tex(w, h, 1, 3);
+        Texture* t = tex.texture;
+        uint16_t* texels = t->pCurFrame->pLevels[0];
+        texels[w * h - 1] = (uint16_t)(t->nRamps - 1);
+        Fenced fenced_texels(sizeof(uint16_t) * (size_t)(w * h));
+        Fenced fenced_palette(sizeof(Shade_Ramp) * (size_t)t->nRamps);
+        ASSERT_NE(fenced_texels.data, nullptr);
+        ASSERT_NE(fenced_palette.data, nullptr);
+        std::memcpy(fenced_texels.data, texels, sizeof(uint16_t) * (size_t)(w * h));
+        std::memcpy(fenced_palette.data, t->pPalette, sizeof(Shade_Ramp) * (size_t)t->nRamps);
+        Shade_Ramp* palette = t->pPalette;
+        t->pCurFrame->pLevels[0] = (uint16_t*)fenced_texels.data;
+        t->pPalette = (Shade_Ramp*)fenced_palette.data;
+        for (bool avx2 : {true, false}) {
+            if (Span_Allow_Avx2(avx2) != avx2) continue;
+            for (int filter : {0, 1}) {
+                Span_Set_Filter(filter);
+                for (int k = 0; k < 200; k++) {
+                    const int xs = start(rng);
+                    Span s = Flat_Span(&tex.material, xs, W, pos(rng), step(rng), pos(rng),
+                                       step(rng), 200.0f);
+                    Row r;
+                    Span_Draw(&s, r.Data());
+                }
+            }
+        }
+        Span_Allow_Avx2(true);
+        Span_Set_Filter(0);
+        t->pCurFrame->pLevels[0] = texels;
+        t->pPalette = palette;
+    }
 }
 
 } // namespace
