@@ -4,6 +4,7 @@
 // frame in a desktop-sized window as well.
 #include "display/display.h"
 #include "platform/win32.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -36,10 +37,6 @@ void Paint(uint32_t* frame, int n) {
 void Drain() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {}
-}
-
-LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hWnd, message, wParam, lParam);
 }
 
 // SDL's default renderer on a window of its own, showing the frame as a streaming
@@ -92,13 +89,7 @@ void BM_Present(benchmark::State& state) {
             std::filesystem::remove_all(dir, ignored);
         }
     } leave{home, dir};
-    WNDCLASSEX wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Plain_Proc;
-    wc.lpszClassName = "Present";
-    RegisterClassEx(&wc);
-    HWND window = CreateWindowEx(0, "Present", "Present", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, W,
-                                 H, nullptr, nullptr, nullptr, nullptr);
+    HWND window = Test_Window_Open("Present", W, H);
     if (!window) {
         state.SkipWithError("no display");
         return;
