@@ -4,6 +4,7 @@
 // frame in a desktop-sized window as well.
 #include "display/display.h"
 #include "platform/win32.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/test_window.h"
 
 #include <SDL.h>
@@ -11,9 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,19 +75,7 @@ struct Reference {
 // reference, in turn which goes first.
 void BM_Present(benchmark::State& state) {
     // "DirectX.log" goes to a folder of its own.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("qv-bench-present-" + std::to_string(getpid()));
-    const auto home = std::filesystem::current_path();
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    struct Leave {
-        std::filesystem::path home, dir;
-        ~Leave() {
-            std::error_code ignored;
-            std::filesystem::current_path(home, ignored);
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } leave{home, dir};
+    Test_Dir dir;
     HWND window = Test_Window_Open("Present", W, H);
     if (!window) {
         state.SkipWithError("no display");
