@@ -151,7 +151,7 @@ int Difficulty_Init() {
         return 0;
     }
     nDifficulty = nPrevDifficulty = DIFFICULTY_MEDIUM;
-    nDifficultyTime = (int)((uint32_t)Clock_Now() - 5000u); // wraps as the clock does
+    nDifficultyTime = (int)(Clock_Ms() - 5000u); // wraps as the clock does
     for (int l = 0; l < scene->nLights; l++) {
         Model_Light* light = &scene->pLights[l];
         light->nParticle = Light_Emitter(light->szName);

@@ -37,6 +37,9 @@ int nMouseCenterY = 0;
 
 namespace {
 
+// The folder of a level's textures: the loader looks there and its failure names it.
+constexpr char kTextureFolder[] = "Textures\\";
+
 Player g_Player;
 
 void Free_Level() {
@@ -59,7 +62,7 @@ int Level_Load_Failed(const char* file, const std::string& why) {
 std::string Missing_Texture(const Model* world) {
     for (int m = 0; m < world->nMaterials; m++)
         if (!world->pMaterials[m].pTexture)
-            return "no texture \"Textures\\" +
+            return "no texture \"" + std::string(kTextureFolder) +
                    std::string(world->pMaterials[m].szName ? world->pMaterials[m].szName : "") +
                    "\" (.pic or .atx)";
     return "its textures cannot be loaded";
@@ -113,7 +116,7 @@ int Level_Load(const char* file) {
     if (!pWorld)
         return Level_Load_Failed(file, "its world cannot be built from the tiles of "
                                        "\"Tiles\\\" and the objects of \"Objects.ini\"");
-    if (!Texture_Load_Materials_Progress(pWorld, "Textures\\", "Loading textures"))
+    if (!Texture_Load_Materials_Progress(pWorld, kTextureFolder, "Loading textures"))
         return Level_Load_Failed(file, Missing_Texture(pWorld));
     memset(KeyState, 0, sizeof KeyState);
     pPlayer = &g_Player;

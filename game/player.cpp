@@ -62,10 +62,6 @@ void Collide(float x, float z, float* dx, float* dz) {
     if (clamp_z) *dz = kMargin * (float)sz - fz;
 }
 
-} // namespace
-
-namespace {
-
 double Cell_Coordinate(float position) {
     return std::trunc((double)position * (double)0.01f + 0.5);
 }

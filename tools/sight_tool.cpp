@@ -78,9 +78,7 @@ __attribute__((format(printf, 1, 2))) void Out_Format(const char* format, ...) {
 // A progress counter goes out at once: on a console it overwrites the one before with
 // "\r", and without a newline it would wait in the buffer.
 void Counter(const char* format, int a, int b = 0) {
-    char text[128];
-    snprintf(text, sizeof text, format, a, b);
-    Out(text);
+    Out_Format(format, a, b);
     fflush(stdout);
 }
 

@@ -4,15 +4,15 @@
 // frame in a desktop-sized window as well.
 #include "display/display.h"
 #include "platform/win32.h"
+#include "tests/support/test_dir.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,10 +36,6 @@ void Paint(uint32_t* frame, int n) {
 void Drain() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {}
-}
-
-LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hWnd, message, wParam, lParam);
 }
 
 // SDL's default renderer on a window of its own, showing the frame as a streaming
@@ -79,26 +75,8 @@ struct Reference {
 // reference, in turn which goes first.
 void BM_Present(benchmark::State& state) {
     // "DirectX.log" goes to a folder of its own.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("qv-bench-present-" + std::to_string(getpid()));
-    const auto home = std::filesystem::current_path();
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    struct Leave {
-        std::filesystem::path home, dir;
-        ~Leave() {
-            std::error_code ignored;
-            std::filesystem::current_path(home, ignored);
-            std::filesystem::remove_all(dir, ignored);
-        }
-    } leave{home, dir};
-    WNDCLASSEX wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Plain_Proc;
-    wc.lpszClassName = "Present";
-    RegisterClassEx(&wc);
-    HWND window = CreateWindowEx(0, "Present", "Present", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, W,
-                                 H, nullptr, nullptr, nullptr, nullptr);
+    Test_Dir dir;
+    HWND window = Test_Window_Open("Present", W, H);
     if (!window) {
         state.SkipWithError("no display");
         return;

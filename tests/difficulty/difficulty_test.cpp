@@ -20,6 +20,7 @@
 #include "render/raster.h"
 #include "tests/support/clock_starts.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -387,18 +388,8 @@ TEST_F(Difficulty, ConfirmLoadsTheFirstLevel) {
     Level_Unload();
 }
 
-LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hWnd, message, wParam, lParam);
-}
-
 TEST_F(Difficulty, LoadingFrameShowsTheLoadingScreenOnce) {
-    WNDCLASSEX wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Plain_Proc;
-    wc.lpszClassName = "Difficulty test";
-    RegisterClassEx(&wc);
-    HWND window = CreateWindowEx(0, "Difficulty test", "", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 W, H, nullptr, nullptr, nullptr, nullptr);
+    HWND window = Test_Window_Open("Difficulty test", W, H);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(DD_Init(window, W, H), DD_OK);
     pLoadingScreen = Image_Create(W, H);

@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 
 #include "tests/support/test_dir.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -17,10 +18,6 @@ constexpr int W = 64;
 constexpr int H = 48;
 
 const char kDefault[] = "Neidentifikovateln\xE1 chyba !";
-
-LRESULT Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hWnd, message, wParam, lParam);
-}
 
 std::vector<std::string> Log_Lines() {
     std::vector<std::string> lines;
@@ -51,13 +48,7 @@ const std::vector<std::string> kGoodLog = {
 
 struct Display_Test : ::testing::Test {
     void SetUp() override {
-        WNDCLASSEX wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = Plain_Proc;
-        wc.lpszClassName = "Display test";
-        RegisterClassEx(&wc);
-        window = CreateWindowEx(0, "Display test", "", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, W, H,
-                                nullptr, nullptr, nullptr, nullptr);
+        window = Test_Window_Open("Display test", W, H);
         ASSERT_NE(window, nullptr) << Platform_Last_Error();
     }
     void TearDown() override {

@@ -1,5 +1,6 @@
 #include "platform/platform_testing.h"
 #include "platform/win32.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -22,13 +23,7 @@ LRESULT Recording_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND Open_Window(int width = 64, int height = 48) {
-    WNDCLASSEX wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Recording_Proc;
-    wc.lpszClassName = "Test class";
-    RegisterClassEx(&wc);
-    HWND w = CreateWindowEx(0, "Test class", "Test", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, width,
-                            height, nullptr, nullptr, nullptr, nullptr);
+    HWND w = Test_Window_Open("Test class", width, height, Recording_Proc);
     EXPECT_NE(w, nullptr) << Platform_Last_Error();
     return w;
 }

@@ -8,6 +8,7 @@
 #include "tests/shell/game_double.h"
 
 #include "tests/support/test_dir.h"
+#include "tests/support/test_window.h"
 
 #include <algorithm>
 #include <csignal>
@@ -28,13 +29,7 @@ struct Proc_Test : ::testing::Test {
     void SetUp() override {
         nWindowWidth = W;
         nWindowHeight = H;
-        WNDCLASSEX wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = Window_Proc;
-        wc.lpszClassName = "Duzara zodaro";
-        RegisterClassEx(&wc);
-        window = CreateWindowEx(0, "Duzara zodaro", "", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, W,
-                                H, nullptr, nullptr, nullptr, nullptr);
+        window = Test_Window_Open("Duzara zodaro", W, H, Window_Proc);
         ASSERT_NE(window, nullptr) << Platform_Last_Error();
         ASSERT_EQ(DD_Init(window, W, H), DD_OK);
         Double_Calls.clear();

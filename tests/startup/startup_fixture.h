@@ -5,28 +5,19 @@
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
-inline LRESULT Startup_Plain_Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hWnd, message, wParam, lParam);
-}
-
 struct Startup_Test : ::testing::Test {
     Test_Dir dir;
     HWND window = nullptr;
 
     void Open_Display(int w, int h) {
-        WNDCLASSEX wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = Startup_Plain_Proc;
-        wc.lpszClassName = "Startup test";
-        RegisterClassEx(&wc);
-        window = CreateWindowEx(0, "Startup test", "", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, w, h,
-                                nullptr, nullptr, nullptr, nullptr);
+        window = Test_Window_Open("Startup test", w, h);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(DD_Init(window, w, h), DD_OK);
     }

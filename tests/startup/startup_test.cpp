@@ -192,6 +192,8 @@ TEST_P(HUD_Sizes, FollowTheScreen) {
     const HUD_Case& c = GetParam();
     ASSERT_EQ(Startup_Data_Write(), 1);
     ASSERT_EQ(Game_Init(c.w, c.h, nullptr), 1);
+    ASSERT_NE(pBigFontBlend, nullptr);
+    ASSERT_NE(pInvBlend, nullptr);
     for (const Image* image : {pBigFont, pBigFontMask, pBigFontBlend}) {
         EXPECT_EQ(image->nWidth, c.font_w);
         EXPECT_EQ(image->nHeight, c.font_h);
