@@ -506,6 +506,46 @@ QV_TARGET_AVX2 inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s
 }
 #endif
 
+#if QV_SPAN_SSE2
+// The groups of four pixels of an RGB loop, the texels' colours at (u, v) from a Colour
+// made from the span once.
+template <bool Any, bool Flat, class Colour>
+inline void RGB_Wide(const Wide_Span& c, Ramps<5>& w, uint32_t* p, int groups) {
+    const Colour colour(c);
+    __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
+    const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3], db = w.step[4];
+    do {
+        Store4(p, Light_RGB4(colour.At(u, v), Light_Level4<Any>(r), Light_Level4<Any>(g),
+                             Light_Level4<Any>(b)));
+        p += 4;
+        u = Add(u, du), v = Add(v, dv);
+        if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
+    } while (--groups);
+    w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
+}
+
+struct Point_Colour4 {
+    const Wide_Index& index;
+    const Shade_Ramp* pal;
+    const uint16_t* tex;
+    explicit Point_Colour4(const Wide_Span& c)
+        : index(c.index), pal(c.s.pPalette), tex(c.s.pTexels) {}
+    __m128i At(__m128i u, __m128i v) const {
+        const Lanes i(index(u, v));
+        return Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15], pal[tex[i[2]]].entry[15],
+                       pal[tex[i[3]]].entry[15]);
+    }
+};
+
+struct Bilinear_Colour4 {
+    const Wide_Span& c;
+    explicit Bilinear_Colour4(const Wide_Span& span) : c(span) {}
+    __m128i At(__m128i u, __m128i v) const {
+        return Bilinear4(c, c.index(u, v), Filter_Index4(u, v));
+    }
+};
+#endif
+
 // The loops. Values and steps come in the order of their driver: RGB u, v, r, g, b; bump
 // u, v, s, t, light; mono u, v, light. Plain draws pixel by pixel from arrays; Wide
 // (SSE2) draws groups of four pixels, the same values at every pixel, computing the
@@ -530,24 +570,7 @@ struct Loop_Point_RGB {
 #if QV_SPAN_SSE2
     template <bool Any, bool Flat>
     static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
-        const Span_State& s = c.s;
-        const Wide_Index& index = c.index;
-        __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
-        const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
-                      db = w.step[4];
-        const Shade_Ramp* pal = s.pPalette;
-        const uint16_t* tex = s.pTexels;
-        do {
-            const Lanes i(index(u, v));
-            const __m128i c = Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
-                                      pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
-            Store4(p,
-                   Light_RGB4(c, Light_Level4<Any>(r), Light_Level4<Any>(g), Light_Level4<Any>(b)));
-            p += 4;
-            u = Add(u, du), v = Add(v, dv);
-            if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
-        } while (--groups);
-        w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
+        RGB_Wide<Any, Flat, Point_Colour4>(c, w, p, groups);
     }
 #endif
 #if QV_SPAN_AVX2
@@ -573,19 +596,7 @@ struct Loop_Bilinear_RGB {
 #if QV_SPAN_SSE2
     template <bool Any, bool Flat>
     static void Wide(const Wide_Span& c, Ramps<N>& w, uint32_t* p, int groups) {
-        const Wide_Index& index = c.index;
-        __m128i u = w.at[0], v = w.at[1], r = w.at[2], g = w.at[3], b = w.at[4];
-        const __m128i du = w.step[0], dv = w.step[1], dr = w.step[2], dg = w.step[3],
-                      db = w.step[4];
-        do {
-            const __m128i colour = Bilinear4(c, index(u, v), Filter_Index4(u, v));
-            Store4(p, Light_RGB4(colour, Light_Level4<Any>(r), Light_Level4<Any>(g),
-                                 Light_Level4<Any>(b)));
-            p += 4;
-            u = Add(u, du), v = Add(v, dv);
-            if (!Flat) r = Add(r, dr), g = Add(g, dg), b = Add(b, db);
-        } while (--groups);
-        w.at[0] = u, w.at[1] = v, w.at[2] = r, w.at[3] = g, w.at[4] = b;
+        RGB_Wide<Any, Flat, Bilinear_Colour4>(c, w, p, groups);
     }
 #endif
 #if QV_SPAN_AVX2
