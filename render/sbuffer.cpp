@@ -737,31 +737,19 @@ inline void Add_Inline(Span* n, Span_Line* line, Row_Hint* hint) {
         return;
     }
     // x: the first live span N does not lie wholly right of, else the last. The live
-    // spans are sorted and apart, so their ends rise and the hint may be walked either way.
+    // spans are sorted and apart: every one before a hint node that starts at or left of
+    // N ends there too, so the walk may begin at such a node.
     const int ns = n->nXStart;
-    Span* x;
-    int index;
-    if (hint && hint->nStamp == nHintStamp && hint->nUsed == used) {
+    Span* x = line->pFirst;
+    int index = 0;
+    if (hint && hint->nStamp == nHintStamp && hint->nUsed == used &&
+        ns >= hint->pNode->nXStart) {
         x = hint->pNode;
         index = hint->nIndex;
-        if (ns < x->nXEnd) {
-            while (index > 0 && ns < x->pPrev->nXEnd) {
-                x = x->pPrev;
-                index--;
-            }
-        } else {
-            while (index < used - 1 && ns >= x->nXEnd) {
-                x = x->pNext;
-                index++;
-            }
-        }
-    } else {
-        x = line->pFirst;
-        index = 0;
-        while (ns >= x->nXEnd && index < used - 1) {
-            x = x->pNext;
-            index++;
-        }
+    }
+    while (ns >= x->nXEnd && index < used - 1) {
+        x = x->pNext;
+        index++;
     }
     const int remaining = used - 1 - index; // live spans right of x
     // N in the gap before x, or right of the last live span: one node and no depth test,
