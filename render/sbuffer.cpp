@@ -742,8 +742,7 @@ inline void Add_Inline(Span* n, Span_Line* line, Row_Hint* hint) {
     const int ns = n->nXStart;
     Span* x = line->pFirst;
     int index = 0;
-    if (hint && hint->nStamp == nHintStamp && hint->nUsed == used &&
-        ns >= hint->pNode->nXStart) {
+    if (hint && hint->nStamp == nHintStamp && hint->nUsed == used && ns >= hint->pNode->nXStart) {
         x = hint->pNode;
         index = hint->nIndex;
     }
