@@ -414,6 +414,20 @@ int Span_Pool_Alloc_Chain(int count, Span_Line* line) {
     return 1;
 }
 
+int Span_Pool_Alloc_Chains(int count, Span_Line* lines, int rows) {
+    Drop_Hints();
+    if (count < 1) count = 1;
+    for (int y = 0; y < rows; y++) lines[y].nUsed = 0;
+    for (int i = 0; i < count; i++)
+        for (int y = 0; y < rows; y++) {
+            Span* node = Take_Pool_Node();
+            if (!node) return 0;
+            Link_Last(&lines[y], node);
+            lines[y].nNodes++;
+        }
+    return 1;
+}
+
 void SBuffer_Clear() {
     Drop_Hints();
     if (!bRasterReady) return;
