@@ -101,10 +101,7 @@ int Raster_Init(int width, int height, int gfx_level) {
     if (height < 0) return 0;
     pSBuffer = (Span_Line*)std::calloc(height > 0 ? height : 1, sizeof(Span_Line));
     if (!pSBuffer) return 0;
-    for (int y = 0; y < height; y++) {
-        if (!Span_Pool_Alloc_Chain(20, &pSBuffer[y])) return 0;
-        pSBuffer[y].nUsed = 0;
-    }
+    if (!Span_Pool_Alloc_Chains(20, pSBuffer, height)) return 0;
     for (int i = 0; i < 3; i++) {
         ClipFace.pVertex[i] = (Vertex*)std::calloc(1, sizeof(Vertex));
         if (!ClipFace.pVertex[i]) return 0;

@@ -28,6 +28,45 @@ int nGrowLimit = -1;
 int bFailInit = 0;
 int nNodesTaken = 0;
 
+// Where the last insertion into a row of pSBuffer left a live node, so that the next one
+// can walk from there instead of from the row's first node: polygons come one after
+// another, and a row's next span nearly always lands beside the last. A hint holds only
+// while its stamp is the current one and the row has the count of live spans it saw;
+// anything else that changes rows takes a new stamp.
+struct Row_Hint {
+    Span* pNode;
+    int nIndex; // the node's place among the row's live spans
+    int nUsed;  // the row's live spans when the hint was left
+    unsigned nStamp;
+};
+Row_Hint* pHints = nullptr;
+int nHintRows = 0;
+unsigned nHintStamp = 1;
+
+inline void Drop_Hints() {
+    nHintStamp++;
+}
+
+// The rows' hint slots, made when first needed; null without memory for them (walks then
+// start at the first node).
+Row_Hint* Hints() {
+    if (nHintRows < nRasterHeight) {
+        std::free(pHints);
+        pHints = (Row_Hint*)std::calloc(size_t(nRasterHeight), sizeof(Row_Hint));
+        nHintRows = pHints ? nRasterHeight : 0;
+    }
+    return pHints;
+}
+
+// The hint slot of a row of pSBuffer, or null for any other line.
+Row_Hint* Hint_Of(const Span_Line* line) {
+    if (!pSBuffer || nRasterHeight <= 0) return nullptr;
+    const uintptr_t at = uintptr_t(line), base = uintptr_t(pSBuffer);
+    if (at < base || at >= base + size_t(nRasterHeight) * sizeof(Span_Line)) return nullptr;
+    Row_Hint* hints = Hints();
+    return hints ? &hints[(at - base) / sizeof(Span_Line)] : nullptr;
+}
+
 // Copies the values of a record into a node that keeps its own links.
 inline void Copy_Values(Span* node, const Span* span) {
     // The links lead the record: everything from the x range on is copied whole.
@@ -300,6 +339,7 @@ int Span_Pool_Init() {
     nSpanPoolStatus = 0;
     nSpanBlockSize = nSpanFirstBlockSize;
     nNodesTaken = 0;
+    Drop_Hints();
     if (bFailInit) return 0;
     pSpanBlocks = (Span**)std::malloc(sizeof(Span*));
     if (!pSpanBlocks) return 0;
@@ -313,6 +353,10 @@ int Span_Pool_Init() {
 }
 
 void Span_Pool_Free() {
+    Drop_Hints();
+    std::free(pHints);
+    pHints = nullptr;
+    nHintRows = 0;
     if (pSpanBlocks) {
         for (int i = 0; i <= nSpanLastBlock; i++) std::free(pSpanBlocks[i]);
         std::free(pSpanBlocks);
@@ -351,11 +395,13 @@ int Span_Pool_Size() {
 
 // Hands the nodes out again from the first: only when no row holds nodes any more.
 void Span_Pool_Reset() {
+    Drop_Hints();
     nSpanBlock = 0;
     nSpanNext = 0;
 }
 
 int Span_Pool_Alloc_Chain(int count, Span_Line* line) {
+    Drop_Hints();
     line->nUsed = 0;
     if (count < 1) count = 1;
     for (int i = 0; i < count; i++) {
@@ -368,7 +414,22 @@ int Span_Pool_Alloc_Chain(int count, Span_Line* line) {
     return 1;
 }
 
+int Span_Pool_Alloc_Chains(int count, Span_Line* lines, int rows) {
+    Drop_Hints();
+    if (count < 1) count = 1;
+    for (int y = 0; y < rows; y++) lines[y].nUsed = 0;
+    for (int i = 0; i < count; i++)
+        for (int y = 0; y < rows; y++) {
+            Span* node = Take_Pool_Node();
+            if (!node) return 0;
+            Link_Last(&lines[y], node);
+            lines[y].nNodes++;
+        }
+    return 1;
+}
+
 void SBuffer_Clear() {
+    Drop_Hints();
     if (!bRasterReady) return;
     for (int y = 0; y < nRasterHeight; y++) pSBuffer[y].nUsed = 0;
 }
@@ -425,6 +486,7 @@ int SBuffer_Flush_Zero_Gaps(uint32_t* frame) {
 }
 
 Span* SBuffer_Append_Span(Span_Line* line, const Span* span) {
+    Drop_Hints();
     if (line->nUsed < line->nNodes) {
         Span* last = nullptr;
         if (line->nUsed > 0) {
@@ -443,6 +505,7 @@ Span* SBuffer_Append_Span(Span_Line* line, const Span* span) {
 }
 
 Span* SBuffer_Insert_Before(Span_Line* line, Span* node, const Span* span) {
+    Drop_Hints();
     Span* fresh = Take_Loose_Node(line);
     if (!fresh) return nullptr;
     Copy_Values(fresh, span);
@@ -452,6 +515,7 @@ Span* SBuffer_Insert_Before(Span_Line* line, Span* node, const Span* span) {
 }
 
 Span* SBuffer_Insert_After(Span_Line* line, Span* node, const Span* span) {
+    Drop_Hints();
     Span* fresh = Take_Loose_Node(line);
     if (!fresh) return nullptr;
     Copy_Values(fresh, span);
@@ -460,12 +524,22 @@ Span* SBuffer_Insert_After(Span_Line* line, Span* node, const Span* span) {
     return fresh;
 }
 
-void SBuffer_Remove_Span(Span_Line* line, Span* node) {
+namespace {
+
+// A live node becomes the row's last spare.
+void Remove_Live(Span_Line* line, Span* node) {
     if (node != line->pLast) {
         Unlink(line, node);
         Link_Last(line, node);
     }
     line->nUsed--;
+}
+
+} // namespace
+
+void SBuffer_Remove_Span(Span_Line* line, Span* node) {
+    Drop_Hints();
+    Remove_Live(line, node);
 }
 
 namespace {
@@ -577,7 +651,7 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
                     n->nXStart = xi;
                 } else if (k == 2) {
                     tail = x->pPrev;
-                    SBuffer_Remove_Span(line, x);
+                    Remove_Live(line, x);
                 } else {
                     n->nXStart = oe;
                 }
@@ -643,7 +717,7 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
                     n->nXStart = xi;
                 } else if (k == 2) {
                     tail = x->pPrev;
-                    SBuffer_Remove_Span(line, x);
+                    Remove_Live(line, x);
                 } else {
                     if (!Reserve_Spares(line, 1)) return;
                     Put_Before(line, x, n, ns, os);
@@ -667,39 +741,67 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
 
 namespace {
 
-inline void Add_Inline(Span* n, Span_Line* line) {
-    if (line->nUsed == 0) {
-        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, nullptr, n);
+inline void Add_Inline(Span* n, Span_Line* line, Row_Hint* hint) {
+    const int used = line->nUsed;
+    if (used == 0) {
+        if (Reserve_Spares(line, 1)) {
+            Span* node = Fill_Spare_After(line, nullptr, n);
+            if (hint) *hint = Row_Hint{node, 0, 1, nHintStamp};
+        }
         return;
     }
+    // x: the first live span N does not lie wholly right of, else the last. The live
+    // spans are sorted and apart: every one before a hint node that starts at or left of
+    // N ends there too, so the walk may begin at such a node.
+    const int ns = n->nXStart;
     Span* x = line->pFirst;
-    int remaining = line->nUsed - 1; // live spans right of x that were there before the call
-    // The spans wholly left of N, in a tight loop.
-    while (n->nXStart >= x->nXEnd && remaining > 0) {
-        x = x->pNext;
-        remaining--;
+    int index = 0;
+    if (hint && hint->nStamp == nHintStamp && hint->nUsed == used && ns >= hint->pNode->nXStart) {
+        x = hint->pNode;
+        index = hint->nIndex;
     }
+    while (ns >= x->nXEnd && index < used - 1) {
+        x = x->pNext;
+        index++;
+    }
+    const int remaining = used - 1 - index; // live spans right of x
     // N in the gap before x, or right of the last live span: one node and no depth test,
     // taken as the general walk would take it.
     if (n->nXEnd <= x->nXStart) {
-        if (Reserve_Spares(line, 1)) Put_Before(line, x, n, n->nXStart, n->nXEnd);
+        if (Reserve_Spares(line, 1)) {
+            Span* node = Put_Before(line, x, n, ns, n->nXEnd);
+            if (hint) *hint = Row_Hint{node, index, used + 1, nHintStamp};
+        }
         return;
     }
-    if (remaining == 0 && n->nXStart >= x->nXEnd) {
-        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, x, n);
+    if (remaining == 0 && ns >= x->nXEnd) {
+        if (Reserve_Spares(line, 1)) {
+            Span* node = Fill_Spare_After(line, x, n);
+            if (hint) *hint = Row_Hint{node, index + 1, used + 1, nHintStamp};
+        }
         return;
     }
+    // The general walk changes nothing left of x: the live span before it keeps its place.
+    Span* before = x->pPrev;
     Add_From(n, line, x, remaining);
+    if (hint) {
+        if (index > 0)
+            *hint = Row_Hint{before, index - 1, line->nUsed, nHintStamp};
+        else
+            hint->nUsed = -1;
+    }
 }
 
 } // namespace
 
 void SBuffer_Add_Span(Span* n, Span_Line* line) {
-    Add_Inline(n, line);
+    Add_Inline(n, line, Hint_Of(line));
 }
 
 void SBuffer_Add_Spans(Span* spans, const int* rows, int count) {
-    for (int i = 0; i < count; i++) Add_Inline(&spans[i], &pSBuffer[rows[i]]);
+    Row_Hint* hints = Hints();
+    for (int i = 0; i < count; i++)
+        Add_Inline(&spans[i], &pSBuffer[rows[i]], hints ? &hints[rows[i]] : nullptr);
 }
 
 int SBuffer_Is_Visible(Span* t, Span_Line* line) {

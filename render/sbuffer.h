@@ -26,6 +26,10 @@ int Span_Pool_Get_Status();
 int Span_Pool_Size();
 void Span_Pool_Reset();
 int Span_Pool_Alloc_Chain(int count, Span_Line* line);
+// Span_Pool_Alloc_Chain(count, line) for each of rows new lines, the nodes taken round by
+// round (the first node of every line, then the second...): a polygon fills neighbouring
+// rows one after another, and their nodes then lie side by side in memory.
+int Span_Pool_Alloc_Chains(int count, Span_Line* lines, int rows);
 
 void SBuffer_Clear();
 int SBuffer_Flush(uint32_t* frame);

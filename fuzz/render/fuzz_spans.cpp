@@ -2,6 +2,7 @@
 // rows of a small screen whose pool may be capped, queried and drawn point-sampled and
 // filtered, plain and offset-mapped. Every row must stay sorted and non-overlapping
 // after every insertion, the queries must agree, and nothing may be undefined.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,18 @@ bool Row_Ok(const Span_Line& line) {
     return true;
 }
 
+// The live spans of two rows hold the same x ranges and values.
+bool Same_Live(const Span_Line& a, const Span_Line& b) {
+    if (a.nUsed != b.nUsed) return false;
+    const Span* s = a.pFirst;
+    const Span* t = b.pFirst;
+    constexpr size_t kValues = offsetof(Span, nXStart);
+    for (int i = 0; i < a.nUsed; i++, s = s->pNext, t = t->pNext)
+        if (memcmp((const char*)s + kValues, (const char*)t + kValues, sizeof(Span) - kValues))
+            return false;
+    return true;
+}
+
 float Float_At(const uint8_t* p) {
     float f;
     memcpy(&f, p, sizeof f);
@@ -77,8 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kRecord = 20;
     if (size < 2 || size > 2 + 400 * kRecord) return 0;
     Fuzz_Texture& tex = Textures();
-    Span_Pool_Set_Grow_Limit(data[0] & 4 ? -1 : data[0] & 3);
+    const bool capped = !(data[0] & 4);
+    Span_Pool_Set_Grow_Limit(capped ? data[0] & 3 : -1);
     if (!Raster_Init(W, H, data[1])) return 0;
+    // Lines of their own, which walk from their first node, must end as the screen's
+    // rows (which walk from where their last insertion landed) whenever no node runs out.
+    Span_Line own[H] = {};
+    if (!capped)
+        for (Span_Line& l : own)
+            if (!Span_Pool_Alloc_Chain(20, &l)) abort();
     data += 2;
     size -= 2;
     for (; size >= kRecord; data += kRecord, size -= kRecord) {
@@ -101,8 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int visible = SBuffer_Is_Visible(&t, &pSBuffer[row]);
         const int count = SBuffer_Count_Visible(&c, &pSBuffer[row]);
         if (visible != (count > 0)) abort();
+        Span o = s;
         SBuffer_Add_Span(&s, &pSBuffer[row]);
         if (!Row_Ok(pSBuffer[row])) abort();
+        if (!capped) {
+            SBuffer_Add_Span(&o, &own[row]);
+            if (!Same_Live(pSBuffer[row], own[row])) abort();
+        }
     }
     std::vector<uint32_t> frame(W * H);
     SBuffer_Flush(frame.data());

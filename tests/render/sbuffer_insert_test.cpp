@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "render/raster.h"
 #include "render/sbuffer.h"
 #include "tests/render/sbuffer_fixtures.h"
 
@@ -385,6 +386,53 @@ TEST(Visibility_Property, QueriesAgreeWithInsertion) {
         ASSERT_EQ(count, kept) << Show(before) << " + [" << tr.xs << "," << tr.xe << ")";
     }
     Span_Pool_Free();
+}
+
+// The screen's rows remember where their last insertion landed and walk on from there;
+// lines of their own walk from the first node. Spans interleaved over several rows, in
+// batches as the scan converter hands them and one at a time, must leave every row of
+// the screen as they leave a line of its own.
+TEST(Row_Hints, ScreenRowsEndAsLinesOfTheirOwn) {
+    constexpr int kRows = 6;
+    ASSERT_EQ(Raster_Init(kWidth, kRows, 0), 1);
+    Span_Line own[kRows] = {};
+    for (Span_Line& l : own) ASSERT_EQ(Span_Pool_Alloc_Chain(20, &l), 1);
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 400; round++) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        SBuffer_Clear();
+        for (Span_Line& l : own) l.nUsed = 0;
+        const std::vector<Random_Span> spans = Random_Spans(rng, 1 + round % 40);
+        std::vector<Span> batch;
+        std::vector<int> rows;
+        auto flush = [&] {
+            SBuffer_Add_Spans(batch.data(), rows.data(), (int)batch.size());
+            batch.clear();
+            rows.clear();
+        };
+        for (size_t i = 0; i < spans.size(); i++) {
+            const int row = int(rng() % kRows);
+            Span s = To_Span(spans[i], (int)i);
+            SBuffer_Add_Span(&s, &own[row]);
+            // A third of the spans go one at a time, the rest in batches of a few; a
+            // batch's rows may repeat here, unlike a polygon's.
+            if (rng() % 3 == 0) {
+                flush();
+                s = To_Span(spans[i], (int)i);
+                SBuffer_Add_Span(&s, &pSBuffer[row]);
+            } else {
+                batch.push_back(To_Span(spans[i], (int)i));
+                rows.push_back(row);
+                if (rng() % 4 == 0) flush();
+            }
+        }
+        flush();
+        for (int r = 0; r < kRows; r++) {
+            ASSERT_TRUE(Row_Valid(pSBuffer[r])) << "row " << r;
+            ASSERT_EQ(Live(pSBuffer[r]), Live(own[r])) << "row " << r;
+        }
+    }
+    Raster_Free();
 }
 
 } // namespace

@@ -56,6 +56,20 @@ TEST_F(Pool_Test, StartUpSizes) {
     }
 }
 
+// A polygon fills neighbouring rows one after another: the same node of neighbouring rows
+// lies next door in the pool.
+TEST_F(Pool_Test, NeighbouringRowsGetNeighbouringNodes) {
+    ASSERT_EQ(Raster_Init(64, 8, 0), 1);
+    std::vector<const Span*> node(8);
+    for (int y = 0; y < 8; y++) node[(size_t)y] = pSBuffer[y].pFirst;
+    for (int k = 0; k < 20; k++) {
+        SCOPED_TRACE(::testing::Message() << "node " << k);
+        for (int y = 0; y + 1 < 8; y++) ASSERT_EQ(node[(size_t)y + 1], node[(size_t)y] + 1);
+        for (const Span*& n : node) n = n->pNext;
+    }
+    Raster_Free();
+}
+
 TEST_F(Pool_Test, NodeOperationsKeepTheChain) {
     ASSERT_EQ(Span_Pool_Init(), 1);
     // An empty chain (a row whose chain could not be made) takes nodes as well.
