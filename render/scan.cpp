@@ -6,6 +6,7 @@
 #include "render/scan_testing.h"
 #include "render/span.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,41 +79,59 @@ void Emit(Span* span, int y) {
 
 // A polygon's spans gathered a few rows at a time before they go to the S-buffer: the
 // row walk keeps its values in registers, and the insertions run back to back. A
-// polygon's rows are all different, so inserting them later changes nothing.
-class Span_Batch {
-public:
-    // The slot for row y's span, its links null; the caller sets every value.
-    Span& Next(int y) {
-        rows[n] = y;
-        return spans[n];
+// polygon's rows are all different, so inserting them later changes nothing. The walk
+// keeps the count of filled slots itself, so that it stays in a register.
+struct Span_Batch {
+    static constexpr int kSize = 32;
+
+    // Every slot gets the level and material of the polygon about to be walked; they
+    // stay until the next polygon differs, as the insertion changes only a span's x
+    // range. The offset-map fields stay zero throughout.
+    void Use(int level, Material* material) {
+        if (level == slot_level && material == slot_material) return;
+        for (Span& span : spans) span.nMipLevel = level, span.pMaterial = material;
+        slot_level = level;
+        slot_material = material;
     }
-    // The slot's span is done: the values the caller set, this x range, level and material.
-    void Put(Span& span, int xs, int xe, int level, Material* material) {
-        span.nXStart = xs;
-        span.nXEnd = xe;
-        span.nMipLevel = level;
-        span.pMaterial = material;
-        if (++n == kSize) Flush();
-    }
-    __attribute__((noinline)) void Flush() {
+    __attribute__((noinline)) void Flush(int n) {
         if (sink) {
             for (int i = 0; i < n; i++) Emit(&spans[i], rows[i]);
         } else {
             SBuffer_Add_Spans(spans, rows, n);
         }
-        n = 0;
     }
 
-private:
-    static constexpr int kSize = 32;
     Span spans[kSize] = {};
     int rows[kSize] = {};
-    int n = 0;
+    int slot_level = 0;
+    Material* slot_material = nullptr;
 };
 
 // One batch serves every polygon: scan conversion runs on one thread, and a sink never
 // scans again.
 Span_Batch batch;
+
+// The slots of one polygon's walk, filled in row order; the count is the walk's own.
+class Batch_Writer {
+public:
+    // The slot for row y's span; the caller sets every value but the level and material.
+    Span& Next(int y) {
+        batch.rows[n] = y;
+        return batch.spans[n];
+    }
+    void Put(Span& span, int xs, int xe) {
+        span.nXStart = xs;
+        span.nXEnd = xe;
+        if (++n == Span_Batch::kSize) {
+            batch.Flush(n);
+            n = 0;
+        }
+    }
+    void Finish() { batch.Flush(n); }
+
+private:
+    int n = 0;
+};
 
 // How far short of the screen's right edge a right edge may end and still be taken to
 // reach it (1/16 pixel, in 16.16). The right clipping plane projects onto x = width only
@@ -322,36 +341,36 @@ struct Edge_Vectors {
 
 // The rows of the polygon with their spans made in place: the gradients over [xl, xr)
 // (a sliver in the last column over a width of 1), its values at x = 0.
-void Scan_Rows(int level, Material* material, __m128 scale) {
+void Scan_Rows(__m128 scale) {
     // The vector stores below fill runs of neighbouring fields.
     static_assert(offsetof(Span, fUZ0) == offsetof(Span, fInvZ0) + 4 &&
                   offsetof(Span, fVZ0) == offsetof(Span, fInvZ0) + 8 &&
                   offsetof(Span, fRZ0) == offsetof(Span, fInvZ0) + 12 &&
                   offsetof(Span, fBZ0) == offsetof(Span, fGZ0) + 4 &&
+                  offsetof(Span, fUZDx) == offsetof(Span, fBZ0) + 4 &&
                   offsetof(Span, fVZDx) == offsetof(Span, fUZDx) + 4 &&
                   offsetof(Span, fRZDx) == offsetof(Span, fUZDx) + 8 &&
                   offsetof(Span, fGZDx) == offsetof(Span, fUZDx) + 12 &&
-                  offsetof(Span, fBZDx) == offsetof(Span, fGZDx) + 4 &&
-                  offsetof(Span, fTZ0) == offsetof(Span, fSZ0) + 4 &&
-                  offsetof(Span, fSZDx) == offsetof(Span, fSZ0) + 8 &&
-                  offsetof(Span, fTZDx) == offsetof(Span, fSZ0) + 12);
+                  offsetof(Span, fBZDx) == offsetof(Span, fGZDx) + 4);
+    Batch_Writer out;
     Walk_Rows<Edge_Vectors>(
         [&](const Edge_Vectors& left, const Edge_Vectors& right, int xl, int xr, int xe, int y) {
-            Span& span = batch.Next(y);
-            const __m128 w = _mm_set1_ps(float(xr > xl ? xr - xl : 1));
+            Span& span = out.Next(y);
+            const __m128 w = _mm_set1_ps(float(std::max(xr - xl, 1)));
             const __m128 x = _mm_set1_ps(float(xl));
             const __m128 l1 = _mm_mul_ps(left.v1, scale);
             const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(right.v1, scale), l1), w);
             const __m128 g2 = _mm_div_ps(_mm_sub_ps(right.v2, left.v2), w);
+            // The gradients' fields run u, v, r, g, b: g1 goes in whole one field early,
+            // its 1/z lane into the blue value's field until the g and b values come.
+            _mm_storeu_ps(&span.fBZ0, g1);
             _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
             _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(left.v2, _mm_mul_ps(x, g2)));
-            // The gradients' fields run u, v, r, g, b, 1/z.
-            _mm_storeu_ps(&span.fUZDx, _mm_shuffle_ps(g1, g1, _MM_SHUFFLE(0, 3, 2, 1)));
             _mm_storel_pi((__m64*)&span.fGZDx, g2);
             _mm_store_ss(&span.fInvZDx, g1);
-            _mm_storeu_ps(&span.fSZ0, _mm_setzero_ps());
-            batch.Put(span, xl, xe, level, material);
+            out.Put(span, xl, xe);
         });
+    out.Finish();
 }
 #endif
 
@@ -363,13 +382,15 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     int level = bMipMapping == 1 ? Raster_Select_Mip_Level(polygon, material) : 0;
     if (level >= t->nLevels) level = t->nLevels - 1;
     float wl = float(t->nWidth >> level), hl = float(t->nHeight >> level);
+    batch.Use(level, material);
 #if defined(__SSE2__)
-    Scan_Rows(level, material, _mm_setr_ps(1, wl, hl, 1));
+    Scan_Rows(_mm_setr_ps(1, wl, hl, 1));
 #else
+    Batch_Writer out;
     Walk_Rows<Edge_Walk>(
         [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-            Span& span = batch.Next(y);
-            const float width = float(xr > xl ? xr - xl : 1);
+            Span& span = out.Next(y);
+            const float width = float(std::max(xr - xl, 1));
             float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
             float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
             float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
@@ -388,11 +409,10 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
             span.fRZ0 = l.v[kR] - float(xl) * gr;
             span.fGZ0 = l.v[kG] - float(xl) * gg;
             span.fBZ0 = l.v[kB] - float(xl) * gb;
-            span.fSZ0 = span.fTZ0 = span.fSZDx = span.fTZDx = 0;
-            batch.Put(span, xl, xe, level, material);
+            out.Put(span, xl, xe);
         });
+    out.Finish();
 #endif
-    batch.Flush();
     return 1;
 }
 
