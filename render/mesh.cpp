@@ -1,6 +1,7 @@
 #include "render/mesh.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,27 @@ void Append(Clip_Polygon* out, const Vertex& v) {
     // Rounding could in principle add more than one vertex per plane: never write past
     // the polygon's slots.
     if (out->nVertices < CLIP_POLYGON_MAX) out->Vertices[out->nVertices++] = v;
+}
+
+// The inverse of the last camera seen: every mesh of a frame is drawn by one camera.
+struct Camera_Inverse {
+    Matrix camera;
+    Matrix inverse;
+    int ok = 0;
+    bool valid = false;
+};
+
+// Matrix_Inverse of the camera, from the last call when the camera has the same bits.
+int Invert_Camera(const Matrix* camera, Matrix* out) {
+    static Camera_Inverse last;
+    if (!last.valid || std::memcmp(&last.camera, camera, sizeof(Matrix)) != 0) {
+        last.camera = *camera;
+        Matrix_Identity(&last.inverse);
+        last.ok = Matrix_Inverse(camera, &last.inverse);
+        last.valid = true;
+    }
+    *out = last.inverse;
+    return last.ok;
 }
 
 } // namespace
@@ -92,9 +114,8 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
 
     // Object space to camera space, and the eye in object space.
     Matrix inv_camera, m, inv_m;
-    Matrix_Identity(&inv_camera);
     Matrix_Identity(&inv_m);
-    if (!Matrix_Inverse(camera_matrix, &inv_camera)) return;
+    if (!Invert_Camera(camera_matrix, &inv_camera)) return;
     Matrix_Multiply(&inv_camera, mesh_matrix, &m);
     if (!Matrix_Inverse(&m, &inv_m)) return;
     const float* M = m.m;
