@@ -38,13 +38,6 @@ struct Gradients {
 };
 Gradients gU, gV, gS, gT, gQ, gL, gR, gG, gB;
 
-// The six carried values of an edge and their steps, in the order r, g, b, 1, u, v.
-constexpr float Scan_Edge::*kValue[6] = {&Scan_Edge::fRZ,   &Scan_Edge::fGZ, &Scan_Edge::fBZ,
-                                         &Scan_Edge::fInvZ, &Scan_Edge::fUZ, &Scan_Edge::fVZ};
-constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep,
-                                        &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
-                                        &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
-
 enum { kInvZ, kU, kV, kR, kG, kB };
 
 // Running values of one edge during the row walk, in the order of the span's fields.
@@ -247,6 +240,38 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
     float h = b.fY - a.fY;
     float prestep = y0 - a.fY;
     float dxdy = (b.fX - a.fX) / h;
+#if defined(__SSE2__)
+    // The same divisions, lane by lane: r, g, b, 1 in one vector, u, v of both ends in
+    // another.
+    static_assert(offsetof(Scan_Edge, fRZStep) == offsetof(Scan_Edge, fRZ) + 4 &&
+                  offsetof(Scan_Edge, fGZ) == offsetof(Scan_Edge, fRZ) + 8 &&
+                  offsetof(Scan_Edge, fGZStep) == offsetof(Scan_Edge, fRZ) + 12 &&
+                  offsetof(Scan_Edge, fBZStep) == offsetof(Scan_Edge, fBZ) + 4 &&
+                  offsetof(Scan_Edge, fInvZ) == offsetof(Scan_Edge, fBZ) + 8 &&
+                  offsetof(Scan_Edge, fInvZStep) == offsetof(Scan_Edge, fBZ) + 12 &&
+                  offsetof(Scan_Edge, fUZStep) == offsetof(Scan_Edge, fUZ) + 4 &&
+                  offsetof(Scan_Edge, fVZ) == offsetof(Scan_Edge, fUZ) + 8 &&
+                  offsetof(Scan_Edge, fVZStep) == offsetof(Scan_Edge, fUZ) + 12);
+    const __m128 h4 = _mm_set1_ps(h), prestep4 = _mm_set1_ps(prestep);
+    const __m128 start = _mm_div_ps(_mm_setr_ps(a.fR, a.fG, a.fB, 1.0f), _mm_set1_ps(a.fZ));
+    const __m128 end = _mm_div_ps(_mm_setr_ps(b.fR, b.fG, b.fB, 1.0f), _mm_set1_ps(b.fZ));
+    const __m128 uv =
+        _mm_div_ps(_mm_setr_ps(a.fU, a.fV, b.fU, b.fV), _mm_setr_ps(a.fZ, a.fZ, b.fZ, b.fZ));
+    const __m128 step = _mm_div_ps(_mm_sub_ps(end, start), h4);
+    const __m128 uv_step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), h4);
+    const __m128 value = _mm_add_ps(start, _mm_mul_ps(prestep4, step));
+    const __m128 uv_value = _mm_add_ps(uv, _mm_mul_ps(prestep4, uv_step));
+    _mm_storeu_ps(&edge->fRZ, _mm_unpacklo_ps(value, step));
+    _mm_storeu_ps(&edge->fBZ, _mm_unpackhi_ps(value, step));
+    _mm_storeu_ps(&edge->fUZ, _mm_unpacklo_ps(uv_value, uv_step));
+#else
+    // The six carried values of an edge and their steps, in the order r, g, b, 1, u, v.
+    static constexpr float Scan_Edge::*kValue[6] = {&Scan_Edge::fRZ, &Scan_Edge::fGZ,
+                                                    &Scan_Edge::fBZ, &Scan_Edge::fInvZ,
+                                                    &Scan_Edge::fUZ, &Scan_Edge::fVZ};
+    static constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep,
+                                                   &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
+                                                   &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
     float qa[6] = {a.fR, a.fG, a.fB, 1.0f, a.fU, a.fV};
     float qb[6] = {b.fR, b.fG, b.fB, 1.0f, b.fU, b.fV};
     for (int i = 0; i < 6; i++) {
@@ -255,6 +280,7 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
         edge->*kValue[i] = start + prestep * step;
         edge->*kStep[i] = step;
     }
+#endif
     edge->nX16 = To_Fix((a.fX + prestep * dxdy) * 65536.0f);
     edge->nDX16 = To_Fix(dxdy * 65536.0f);
     edge->nFirstY = int(y0);
