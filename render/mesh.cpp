@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 float Distance(const Vertex& v, const Plane& p) {
@@ -11,6 +15,7 @@ float Distance(const Vertex& v, const Plane& p) {
 
 enum Verdict { kKeep, kReject, kClip };
 
+#if !defined(__SSE2__)
 Verdict Classify(const Face* face, const Plane& plane) {
     int in_or_on = 0, out_or_on = 0;
     for (int k = 0; k < 3; k++) {
@@ -22,6 +27,7 @@ Verdict Classify(const Face* face, const Plane& plane) {
     if (out_or_on == 3) return kReject;
     return kClip;
 }
+#endif
 
 void Append(Clip_Polygon* out, const Vertex& v) {
     // Rounding could in principle add more than one vertex per plane: never write past
@@ -87,6 +93,30 @@ void Clip_Polygon_Plane(Clip_Polygon* out, const Clip_Polygon* polygon, const Pl
 void Clip_Triangle(Clip_Polygon* out, const Face* face, const Plane* planes) {
     Verdict verdict[4];
     bool all_keep = true;
+#if defined(__SSE2__)
+    // The four planes' distances of a corner in one vector, each lane summed in the
+    // order Distance sums; a verdict needs only their signs.
+    __m128 nx = _mm_loadu_ps(&planes[0].fNX), ny = _mm_loadu_ps(&planes[1].fNX);
+    __m128 nz = _mm_loadu_ps(&planes[2].fNX), d = _mm_loadu_ps(&planes[3].fNX);
+    _MM_TRANSPOSE4_PS(nx, ny, nz, d);
+    int in_or_on = 0xF, out_or_on = 0xF;
+    for (int k = 0; k < 3; k++) {
+        const Vertex& v = *face->pVertex[k];
+        const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(v.fX)),
+                                                             _mm_mul_ps(ny, _mm_set1_ps(v.fY))),
+                                                  _mm_mul_ps(nz, _mm_set1_ps(v.fZ))),
+                                       d);
+        in_or_on &= _mm_movemask_ps(_mm_cmpge_ps(dist, _mm_setzero_ps()));
+        out_or_on &= _mm_movemask_ps(_mm_cmple_ps(dist, _mm_setzero_ps()));
+    }
+    // A face lying in a plane is kept by it, not rejected.
+    if (out_or_on & ~in_or_on) {
+        out->nVertices = 0;
+        return;
+    }
+    for (int p = 0; p < 4; p++) verdict[p] = in_or_on >> p & 1 ? kKeep : kClip;
+    all_keep = in_or_on == 0xF;
+#else
     for (int p = 0; p < 4; p++) {
         verdict[p] = Classify(face, planes[p]);
         if (verdict[p] == kReject) {
@@ -95,6 +125,7 @@ void Clip_Triangle(Clip_Polygon* out, const Face* face, const Plane* planes) {
         }
         if (verdict[p] != kKeep) all_keep = false;
     }
+#endif
     out->nVertices = 3;
     for (int k = 0; k < 3; k++) out->Vertices[k] = *face->pVertex[k];
     if (all_keep) return;
