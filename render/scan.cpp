@@ -60,6 +60,7 @@ struct Edge_Walk {
     int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
         for (int i = 0; i < 6; i++) v[i] += step[i];
+        x += dx;
     }
 };
 
@@ -104,26 +105,29 @@ struct Span_Batch {
 // scans again.
 Span_Batch batch;
 
-// The slots of one polygon's walk, filled in row order; the count is the walk's own.
+// The slots of one polygon's walk, filled in row order; the place is the walk's own.
 class Batch_Writer {
 public:
     // The slot for row y's span; the caller sets every value but the level and material.
     Span& Next(int y) {
         batch.rows[n] = y;
-        return batch.spans[n];
+        return *span;
     }
-    void Put(Span& span, int xs, int xe) {
-        span.nXStart = xs;
-        span.nXEnd = xe;
+    void Put(Span& slot, int xs, int xe) {
+        slot.nXStart = xs;
+        slot.nXEnd = xe;
+        span++;
         if (++n == Span_Batch::kSize) {
             batch.Flush(n);
             n = 0;
+            span = batch.spans;
         }
     }
     void Finish() { batch.Flush(n); }
 
 private:
     int n = 0;
+    Span* span = batch.spans;
 };
 
 // How far short of the screen's right edge a right edge may end and still be taken to
@@ -158,25 +162,27 @@ template <typename Edge, typename Row> void Walk_Rows(Row row) {
     const int width = nRasterWidth;
     const unsigned height = unsigned(nRasterHeight);
     for (;;) {
-        const int xl = left.X(), xr = right.X();
-        const int xe = Span_End(right.x, xr, width);
-        if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
-        y++;
-        left.Step();
-        right.Step();
-        if (--right.count == 0) {
+        // The rows until the first of the two edges ends: both step on every row (an
+        // ending edge's x and values are then replaced by its successor's).
+        const int n = std::min(left.count, right.count);
+        for (const int end = y + n; y != end; y++) {
+            const int xl = left.X(), xr = right.X();
+            const int xe = Span_End(right.x, xr, width);
+            if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
+            left.Step();
+            right.Step();
+        }
+        right.count -= n;
+        left.count -= n;
+        if (right.count == 0) {
             if (--right_edges == 0) break;
             R.pCurrent++;
             right.Load(R.pCurrent);
-        } else {
-            right.x += right.dx;
         }
-        if (--left.count == 0) {
+        if (left.count == 0) {
             if (--left_edges == 0) break;
             L.pCurrent++;
             left.Load(L.pCurrent);
-        } else {
-            left.x += left.dx;
         }
     }
 }
@@ -362,6 +368,7 @@ struct Edge_Vectors {
     void Step() {
         v1 = _mm_add_ps(v1, s1);
         v2 = _mm_add_ps(v2, s2);
+        x += dx;
     }
 };
 
