@@ -57,7 +57,6 @@ struct Edge_Walk {
                                 e->fRZStep,   e->fGZStep, e->fBZStep};
         for (int i = 0; i < 6; i++) v[i] = values[i], step[i] = steps[i];
     }
-    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
         for (int i = 0; i < 6; i++) v[i] += step[i];
         x += dx;
@@ -145,6 +144,19 @@ int Span_End(uint32_t right_x, int xr, int width) {
     return xr;
 }
 
+// The integer part of a 16.16 x, toward zero as C divides; a shift where x is known not
+// to be negative.
+template <bool kNonNegative> int Whole(uint32_t x) {
+    return kNonNegative ? int(x >> 16) : int32_t(x) / 65536;
+}
+
+// Whether an x stepped by dx stays at 0 or above, without wrapping, over n rows: the
+// values lie between the first and the last, all of them in range when those are.
+bool Stays_Non_Negative(uint32_t x, uint32_t dx, int n) {
+    const int64_t first = int32_t(x), last = first + int64_t(n - 1) * int32_t(dx);
+    return first >= 0 && last >= 0 && last <= INT32_MAX;
+}
+
 // The row walk shared by both paths: `row` fills and emits the span [xl, xe) of one
 // scanline from the two running edges, its gradients taken over [xl, xr) (a sliver
 // xl = xr in the last column takes the left edge's values). It stops when either chain
@@ -165,13 +177,19 @@ template <typename Edge, typename Row> void Walk_Rows(Row row) {
         // The rows until the first of the two edges ends: both step on every row (an
         // ending edge's x and values are then replaced by its successor's).
         const int n = std::min(left.count, right.count);
-        for (const int end = y + n; y != end; y++) {
-            const int xl = left.X(), xr = right.X();
-            const int xe = Span_End(right.x, xr, width);
-            if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
-            left.Step();
-            right.Step();
-        }
+        const auto rows = [&]<bool kNonNegative>(int end) {
+            for (; y != end; y++) {
+                const int xl = Whole<kNonNegative>(left.x), xr = Whole<kNonNegative>(right.x);
+                const int xe = Span_End(right.x, xr, width);
+                if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
+                left.Step();
+                right.Step();
+            }
+        };
+        if (Stays_Non_Negative(left.x, left.dx, n) && Stays_Non_Negative(right.x, right.dx, n))
+            rows.template operator()<true>(y + n);
+        else
+            rows.template operator()<false>(y + n);
         right.count -= n;
         left.count -= n;
         if (right.count == 0) {
@@ -364,7 +382,6 @@ struct Edge_Vectors {
         s1 = _mm_setr_ps(e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep);
         s2 = _mm_setr_ps(e->fGZStep, e->fBZStep, 0, 0);
     }
-    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
         v1 = _mm_add_ps(v1, s1);
         v2 = _mm_add_ps(v2, s2);
