@@ -1,6 +1,7 @@
 #include "render/mesh.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -150,6 +151,12 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
     Matrix_Multiply(&inv_camera, mesh_matrix, &m);
     if (!Matrix_Inverse(&m, &inv_m)) return;
     const float* M = m.m;
+#if defined(__SSE2__)
+    static_assert(offsetof(Vertex, fU) == 12 && offsetof(Vertex, fG) == 24,
+                  "x, y, z, then u, v, r, g in a row");
+    const __m128 col0 = _mm_loadu_ps(&M[0]), col1 = _mm_loadu_ps(&M[4]);
+    const __m128 col2 = _mm_loadu_ps(&M[8]), col3 = _mm_loadu_ps(&M[12]);
+#endif
     float cx = inv_m.m[12], cy = inv_m.m[13], cz = inv_m.m[14];
     float half_w = float(nRasterWidth >> 1), half_h = float(nRasterHeight >> 1);
 
@@ -167,22 +174,33 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
         for (int k = 0; k < 3; k++) {
             const Vertex& v = *face.pVertex[k];
             Vertex& c = *corner[k];
+#if defined(__SSE2__)
+            // x, y, z in three lanes, each summed in the order of the plain sums; the
+            // fourth lands on fU, set next.
+            const __m128 p = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.fX), col0),
+                                                              _mm_mul_ps(_mm_set1_ps(v.fY), col1)),
+                                                   _mm_mul_ps(_mm_set1_ps(v.fZ), col2)),
+                                        col3);
+            _mm_storeu_ps(&c.fX, p);
+            _mm_storeu_ps(&c.fU, _mm_loadu_ps(&v.fU)); // u, v, r, g
+            c.fB = v.fB;
+#else
             c.fX = v.fX * M[0] + v.fY * M[4] + v.fZ * M[8] + M[12];
             c.fY = v.fX * M[1] + v.fY * M[5] + v.fZ * M[9] + M[13];
             c.fZ = v.fX * M[2] + v.fY * M[6] + v.fZ * M[10] + M[14];
+            c.fU = v.fU;
+            c.fV = v.fV;
+            c.fR = v.fR;
+            c.fG = v.fG;
+            c.fB = v.fB;
+#endif
             if (offset_mapped) {
                 // The camera-space normal, not renormalised, from -1..1 to 0..1.
                 c.fU = (v.fNX * M[0] + v.fNY * M[4] + v.fNZ * M[8] + 1) * 0.5f;
                 c.fV = (v.fNX * M[1] + v.fNY * M[5] + v.fNZ * M[9] + 1) * 0.5f;
                 c.fS = v.fU * 256;
                 c.fT = v.fV * 256;
-            } else {
-                c.fU = v.fU;
-                c.fV = v.fV;
             }
-            c.fR = v.fR;
-            c.fG = v.fG;
-            c.fB = v.fB;
         }
 
         Clip_Triangle(&polygon, &ClipFace, Frustum);
