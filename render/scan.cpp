@@ -109,23 +109,23 @@ class Batch_Writer {
 public:
     // The slot for row y's span; the caller sets every value but the level and material.
     Span& Next(int y) {
-        batch.rows[n] = y;
+        *row = y;
         return *span;
     }
     void Put(Span& slot, int xs, int xe) {
         slot.nXStart = xs;
         slot.nXEnd = xe;
         span++;
-        if (++n == Span_Batch::kSize) {
-            batch.Flush(n);
-            n = 0;
+        if (++row == batch.rows + Span_Batch::kSize) {
+            batch.Flush(Span_Batch::kSize);
+            row = batch.rows;
             span = batch.spans;
         }
     }
-    void Finish() { batch.Flush(n); }
+    void Finish() { batch.Flush(int(row - batch.rows)); }
 
 private:
-    int n = 0;
+    int* row = batch.rows;
     Span* span = batch.spans;
 };
 
