@@ -266,16 +266,9 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
     float dxdy = (b.fX - a.fX) / h;
 #if defined(__SSE2__)
     // The same divisions, lane by lane: r, g, b, 1 in one vector, u, v of both ends in
-    // another.
-    static_assert(offsetof(Scan_Edge, fRZStep) == offsetof(Scan_Edge, fRZ) + 4 &&
-                  offsetof(Scan_Edge, fGZ) == offsetof(Scan_Edge, fRZ) + 8 &&
-                  offsetof(Scan_Edge, fGZStep) == offsetof(Scan_Edge, fRZ) + 12 &&
-                  offsetof(Scan_Edge, fBZStep) == offsetof(Scan_Edge, fBZ) + 4 &&
-                  offsetof(Scan_Edge, fInvZ) == offsetof(Scan_Edge, fBZ) + 8 &&
-                  offsetof(Scan_Edge, fInvZStep) == offsetof(Scan_Edge, fBZ) + 12 &&
-                  offsetof(Scan_Edge, fUZStep) == offsetof(Scan_Edge, fUZ) + 4 &&
-                  offsetof(Scan_Edge, fVZ) == offsetof(Scan_Edge, fUZ) + 8 &&
-                  offsetof(Scan_Edge, fVZStep) == offsetof(Scan_Edge, fUZ) + 12);
+    // another. The stores rely on the twelve floats from fRZ to fVZStep, declared in this
+    // order, lying in a row.
+    static_assert(offsetof(Scan_Edge, fVZStep) == offsetof(Scan_Edge, fRZ) + 11 * sizeof(float));
     const __m128 h4 = _mm_set1_ps(h), prestep4 = _mm_set1_ps(prestep);
     const __m128 start = _mm_div_ps(_mm_setr_ps(a.fR, a.fG, a.fB, 1.0f), _mm_set1_ps(a.fZ));
     const __m128 end = _mm_div_ps(_mm_setr_ps(b.fR, b.fG, b.fB, 1.0f), _mm_set1_ps(b.fZ));
@@ -392,16 +385,9 @@ struct Edge_Vectors {
 // The rows of the polygon with their spans made in place: the gradients over [xl, xr)
 // (a sliver in the last column over a width of 1), its values at x = 0.
 void Scan_Rows(__m128 scale) {
-    // The vector stores below fill runs of neighbouring fields.
-    static_assert(offsetof(Span, fUZ0) == offsetof(Span, fInvZ0) + 4 &&
-                  offsetof(Span, fVZ0) == offsetof(Span, fInvZ0) + 8 &&
-                  offsetof(Span, fRZ0) == offsetof(Span, fInvZ0) + 12 &&
-                  offsetof(Span, fBZ0) == offsetof(Span, fGZ0) + 4 &&
-                  offsetof(Span, fUZDx) == offsetof(Span, fBZ0) + 4 &&
-                  offsetof(Span, fVZDx) == offsetof(Span, fUZDx) + 4 &&
-                  offsetof(Span, fRZDx) == offsetof(Span, fUZDx) + 8 &&
-                  offsetof(Span, fGZDx) == offsetof(Span, fUZDx) + 12 &&
-                  offsetof(Span, fBZDx) == offsetof(Span, fGZDx) + 4);
+    // The vector stores below fill runs of neighbouring fields: declared in this order,
+    // the eleven floats from fInvZ0 to fBZDx lie in a row.
+    static_assert(offsetof(Span, fBZDx) == offsetof(Span, fInvZ0) + 10 * sizeof(float));
     Batch_Writer out;
     Walk_Rows<Edge_Vectors>(
         [&](const Edge_Vectors& left, const Edge_Vectors& right, int xl, int xr, int xe, int y) {
