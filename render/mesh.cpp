@@ -1,6 +1,12 @@
 #include "render/mesh.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -10,6 +16,7 @@ float Distance(const Vertex& v, const Plane& p) {
 
 enum Verdict { kKeep, kReject, kClip };
 
+#if !defined(__SSE2__)
 Verdict Classify(const Face* face, const Plane& plane) {
     int in_or_on = 0, out_or_on = 0;
     for (int k = 0; k < 3; k++) {
@@ -21,11 +28,33 @@ Verdict Classify(const Face* face, const Plane& plane) {
     if (out_or_on == 3) return kReject;
     return kClip;
 }
+#endif
 
 void Append(Clip_Polygon* out, const Vertex& v) {
     // Rounding could in principle add more than one vertex per plane: never write past
     // the polygon's slots.
     if (out->nVertices < CLIP_POLYGON_MAX) out->Vertices[out->nVertices++] = v;
+}
+
+// The inverse of the last camera seen: every mesh of a frame is drawn by one camera.
+struct Camera_Inverse {
+    Matrix camera;
+    Matrix inverse;
+    int ok = 0;
+    bool valid = false;
+};
+
+// Matrix_Inverse of the camera, from the last call when the camera has the same bits.
+int Invert_Camera(const Matrix* camera, Matrix* out) {
+    static Camera_Inverse last;
+    if (!last.valid || std::memcmp(&last.camera, camera, sizeof(Matrix)) != 0) {
+        last.camera = *camera;
+        Matrix_Identity(&last.inverse);
+        last.ok = Matrix_Inverse(camera, &last.inverse);
+        last.valid = true;
+    }
+    *out = last.inverse;
+    return last.ok;
 }
 
 } // namespace
@@ -65,6 +94,30 @@ void Clip_Polygon_Plane(Clip_Polygon* out, const Clip_Polygon* polygon, const Pl
 void Clip_Triangle(Clip_Polygon* out, const Face* face, const Plane* planes) {
     Verdict verdict[4];
     bool all_keep = true;
+#if defined(__SSE2__)
+    // The four planes' distances of a corner in one vector, each lane summed in the
+    // order Distance sums; a verdict needs only their signs.
+    __m128 nx = _mm_loadu_ps(&planes[0].fNX), ny = _mm_loadu_ps(&planes[1].fNX);
+    __m128 nz = _mm_loadu_ps(&planes[2].fNX), d = _mm_loadu_ps(&planes[3].fNX);
+    _MM_TRANSPOSE4_PS(nx, ny, nz, d);
+    int in_or_on = 0xF, out_or_on = 0xF;
+    for (int k = 0; k < 3; k++) {
+        const Vertex& v = *face->pVertex[k];
+        const __m128 dist = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_set1_ps(v.fX)),
+                                                             _mm_mul_ps(ny, _mm_set1_ps(v.fY))),
+                                                  _mm_mul_ps(nz, _mm_set1_ps(v.fZ))),
+                                       d);
+        in_or_on &= _mm_movemask_ps(_mm_cmpge_ps(dist, _mm_setzero_ps()));
+        out_or_on &= _mm_movemask_ps(_mm_cmple_ps(dist, _mm_setzero_ps()));
+    }
+    // A face lying in a plane is kept by it, not rejected.
+    if (out_or_on & ~in_or_on) {
+        out->nVertices = 0;
+        return;
+    }
+    for (int p = 0; p < 4; p++) verdict[p] = in_or_on >> p & 1 ? kKeep : kClip;
+    all_keep = in_or_on == 0xF;
+#else
     for (int p = 0; p < 4; p++) {
         verdict[p] = Classify(face, planes[p]);
         if (verdict[p] == kReject) {
@@ -73,6 +126,7 @@ void Clip_Triangle(Clip_Polygon* out, const Face* face, const Plane* planes) {
         }
         if (verdict[p] != kKeep) all_keep = false;
     }
+#endif
     out->nVertices = 3;
     for (int k = 0; k < 3; k++) out->Vertices[k] = *face->pVertex[k];
     if (all_keep) return;
@@ -92,12 +146,17 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
 
     // Object space to camera space, and the eye in object space.
     Matrix inv_camera, m, inv_m;
-    Matrix_Identity(&inv_camera);
     Matrix_Identity(&inv_m);
-    if (!Matrix_Inverse(camera_matrix, &inv_camera)) return;
+    if (!Invert_Camera(camera_matrix, &inv_camera)) return;
     Matrix_Multiply(&inv_camera, mesh_matrix, &m);
     if (!Matrix_Inverse(&m, &inv_m)) return;
     const float* M = m.m;
+#if defined(__SSE2__)
+    static_assert(offsetof(Vertex, fU) == 12 && offsetof(Vertex, fG) == 24,
+                  "x, y, z, then u, v, r, g in a row");
+    const __m128 col0 = _mm_loadu_ps(&M[0]), col1 = _mm_loadu_ps(&M[4]);
+    const __m128 col2 = _mm_loadu_ps(&M[8]), col3 = _mm_loadu_ps(&M[12]);
+#endif
     float cx = inv_m.m[12], cy = inv_m.m[13], cz = inv_m.m[14];
     float half_w = float(nRasterWidth >> 1), half_h = float(nRasterHeight >> 1);
 
@@ -115,22 +174,33 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
         for (int k = 0; k < 3; k++) {
             const Vertex& v = *face.pVertex[k];
             Vertex& c = *corner[k];
+#if defined(__SSE2__)
+            // x, y, z in three lanes, each summed in the order of the plain sums; the
+            // fourth lands on fU, set next.
+            const __m128 p = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.fX), col0),
+                                                              _mm_mul_ps(_mm_set1_ps(v.fY), col1)),
+                                                   _mm_mul_ps(_mm_set1_ps(v.fZ), col2)),
+                                        col3);
+            _mm_storeu_ps(&c.fX, p);
+            _mm_storeu_ps(&c.fU, _mm_loadu_ps(&v.fU)); // u, v, r, g
+            c.fB = v.fB;
+#else
             c.fX = v.fX * M[0] + v.fY * M[4] + v.fZ * M[8] + M[12];
             c.fY = v.fX * M[1] + v.fY * M[5] + v.fZ * M[9] + M[13];
             c.fZ = v.fX * M[2] + v.fY * M[6] + v.fZ * M[10] + M[14];
+            c.fU = v.fU;
+            c.fV = v.fV;
+            c.fR = v.fR;
+            c.fG = v.fG;
+            c.fB = v.fB;
+#endif
             if (offset_mapped) {
                 // The camera-space normal, not renormalised, from -1..1 to 0..1.
                 c.fU = (v.fNX * M[0] + v.fNY * M[4] + v.fNZ * M[8] + 1) * 0.5f;
                 c.fV = (v.fNX * M[1] + v.fNY * M[5] + v.fNZ * M[9] + 1) * 0.5f;
                 c.fS = v.fU * 256;
                 c.fT = v.fV * 256;
-            } else {
-                c.fU = v.fU;
-                c.fV = v.fV;
             }
-            c.fR = v.fR;
-            c.fG = v.fG;
-            c.fB = v.fB;
         }
 
         Clip_Triangle(&polygon, &ClipFace, Frustum);

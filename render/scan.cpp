@@ -6,6 +6,7 @@
 #include "render/scan_testing.h"
 #include "render/span.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,13 +38,6 @@ struct Gradients {
 };
 Gradients gU, gV, gS, gT, gQ, gL, gR, gG, gB;
 
-// The six carried values of an edge and their steps, in the order r, g, b, 1, u, v.
-constexpr float Scan_Edge::*kValue[6] = {&Scan_Edge::fRZ,   &Scan_Edge::fGZ, &Scan_Edge::fBZ,
-                                         &Scan_Edge::fInvZ, &Scan_Edge::fUZ, &Scan_Edge::fVZ};
-constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep,
-                                        &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
-                                        &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
-
 enum { kInvZ, kU, kV, kR, kG, kB };
 
 // Running values of one edge during the row walk, in the order of the span's fields.
@@ -63,9 +57,9 @@ struct Edge_Walk {
                                 e->fRZStep,   e->fGZStep, e->fBZStep};
         for (int i = 0; i < 6; i++) v[i] = values[i], step[i] = steps[i];
     }
-    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
         for (int i = 0; i < 6; i++) v[i] += step[i];
+        x += dx;
     }
 };
 
@@ -78,41 +72,62 @@ void Emit(Span* span, int y) {
 
 // A polygon's spans gathered a few rows at a time before they go to the S-buffer: the
 // row walk keeps its values in registers, and the insertions run back to back. A
-// polygon's rows are all different, so inserting them later changes nothing.
-class Span_Batch {
-public:
-    // The slot for row y's span, its links null; the caller sets every value.
-    Span& Next(int y) {
-        rows[n] = y;
-        return spans[n];
+// polygon's rows are all different, so inserting them later changes nothing. The walk
+// keeps the count of filled slots itself, so that it stays in a register.
+struct Span_Batch {
+    static constexpr int kSize = 32;
+
+    // Every slot gets the level and material of the polygon about to be walked; they
+    // stay until the next polygon differs, as the insertion changes only a span's x
+    // range. The offset-map fields stay zero throughout.
+    void Use(int level, Material* material) {
+        if (level == slot_level && material == slot_material) return;
+        for (Span& span : spans) span.nMipLevel = level, span.pMaterial = material;
+        slot_level = level;
+        slot_material = material;
     }
-    // The slot's span is done: the values the caller set, this x range, level and material.
-    void Put(Span& span, int xs, int xe, int level, Material* material) {
-        span.nXStart = xs;
-        span.nXEnd = xe;
-        span.nMipLevel = level;
-        span.pMaterial = material;
-        if (++n == kSize) Flush();
-    }
-    __attribute__((noinline)) void Flush() {
+    __attribute__((noinline)) void Flush(int n) {
         if (sink) {
             for (int i = 0; i < n; i++) Emit(&spans[i], rows[i]);
         } else {
             SBuffer_Add_Spans(spans, rows, n);
         }
-        n = 0;
     }
 
-private:
-    static constexpr int kSize = 32;
     Span spans[kSize] = {};
     int rows[kSize] = {};
-    int n = 0;
+    int slot_level = 0;
+    Material* slot_material = nullptr;
 };
 
 // One batch serves every polygon: scan conversion runs on one thread, and a sink never
 // scans again.
 Span_Batch batch;
+
+// The slots of one polygon's walk, filled in row order; the place is the walk's own.
+class Batch_Writer {
+public:
+    // The slot for row y's span; the caller sets every value but the level and material.
+    Span& Next(int y) {
+        *row = y;
+        return *span;
+    }
+    void Put(Span& slot, int xs, int xe) {
+        slot.nXStart = xs;
+        slot.nXEnd = xe;
+        span++;
+        if (++row == batch.rows + Span_Batch::kSize) {
+            batch.Flush(Span_Batch::kSize);
+            row = batch.rows;
+            span = batch.spans;
+        }
+    }
+    void Finish() { batch.Flush(int(row - batch.rows)); }
+
+private:
+    int* row = batch.rows;
+    Span* span = batch.spans;
+};
 
 // How far short of the screen's right edge a right edge may end and still be taken to
 // reach it (1/16 pixel, in 16.16). The right clipping plane projects onto x = width only
@@ -127,6 +142,19 @@ int Span_End(uint32_t right_x, int xr, int width) {
     const int64_t edge = int64_t(width) * 65536;
     if (xr == width - 1 && int32_t(right_x) >= edge - kRightEdgeSlack) return width;
     return xr;
+}
+
+// The integer part of a 16.16 x, toward zero as C divides; a shift where x is known not
+// to be negative.
+template <bool kNonNegative> int Whole(uint32_t x) {
+    return kNonNegative ? int(x >> 16) : int32_t(x) / 65536;
+}
+
+// Whether an x stepped by dx stays at 0 or above, without wrapping, over n rows: the
+// values lie between the first and the last, all of them in range when those are.
+bool Stays_Non_Negative(uint32_t x, uint32_t dx, int n) {
+    const int64_t first = int32_t(x), last = first + int64_t(n - 1) * int32_t(dx);
+    return first >= 0 && last >= 0 && last <= INT32_MAX;
 }
 
 // The row walk shared by both paths: `row` fills and emits the span [xl, xe) of one
@@ -146,25 +174,33 @@ template <typename Edge, typename Row> void Walk_Rows(Row row) {
     const int width = nRasterWidth;
     const unsigned height = unsigned(nRasterHeight);
     for (;;) {
-        const int xl = left.X(), xr = right.X();
-        const int xe = Span_End(right.x, xr, width);
-        if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
-        y++;
-        left.Step();
-        right.Step();
-        if (--right.count == 0) {
+        // The rows until the first of the two edges ends: both step on every row (an
+        // ending edge's x and values are then replaced by its successor's).
+        const int n = std::min(left.count, right.count);
+        const auto rows = [&]<bool kNonNegative>(int end) {
+            for (; y != end; y++) {
+                const int xl = Whole<kNonNegative>(left.x), xr = Whole<kNonNegative>(right.x);
+                const int xe = Span_End(right.x, xr, width);
+                if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
+                left.Step();
+                right.Step();
+            }
+        };
+        if (Stays_Non_Negative(left.x, left.dx, n) && Stays_Non_Negative(right.x, right.dx, n))
+            rows.template operator()<true>(y + n);
+        else
+            rows.template operator()<false>(y + n);
+        right.count -= n;
+        left.count -= n;
+        if (right.count == 0) {
             if (--right_edges == 0) break;
             R.pCurrent++;
             right.Load(R.pCurrent);
-        } else {
-            right.x += right.dx;
         }
-        if (--left.count == 0) {
+        if (left.count == 0) {
             if (--left_edges == 0) break;
             L.pCurrent++;
             left.Load(L.pCurrent);
-        } else {
-            left.x += left.dx;
         }
     }
 }
@@ -228,6 +264,31 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
     float h = b.fY - a.fY;
     float prestep = y0 - a.fY;
     float dxdy = (b.fX - a.fX) / h;
+#if defined(__SSE2__)
+    // The same divisions, lane by lane: r, g, b, 1 in one vector, u, v of both ends in
+    // another. The stores rely on the twelve floats from fRZ to fVZStep, declared in this
+    // order, lying in a row.
+    static_assert(offsetof(Scan_Edge, fVZStep) == offsetof(Scan_Edge, fRZ) + 11 * sizeof(float));
+    const __m128 h4 = _mm_set1_ps(h), prestep4 = _mm_set1_ps(prestep);
+    const __m128 start = _mm_div_ps(_mm_setr_ps(a.fR, a.fG, a.fB, 1.0f), _mm_set1_ps(a.fZ));
+    const __m128 end = _mm_div_ps(_mm_setr_ps(b.fR, b.fG, b.fB, 1.0f), _mm_set1_ps(b.fZ));
+    const __m128 uv =
+        _mm_div_ps(_mm_setr_ps(a.fU, a.fV, b.fU, b.fV), _mm_setr_ps(a.fZ, a.fZ, b.fZ, b.fZ));
+    const __m128 step = _mm_div_ps(_mm_sub_ps(end, start), h4);
+    const __m128 uv_step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), h4);
+    const __m128 value = _mm_add_ps(start, _mm_mul_ps(prestep4, step));
+    const __m128 uv_value = _mm_add_ps(uv, _mm_mul_ps(prestep4, uv_step));
+    _mm_storeu_ps(&edge->fRZ, _mm_unpacklo_ps(value, step));
+    _mm_storeu_ps(&edge->fBZ, _mm_unpackhi_ps(value, step));
+    _mm_storeu_ps(&edge->fUZ, _mm_unpacklo_ps(uv_value, uv_step));
+#else
+    // The six carried values of an edge and their steps, in the order r, g, b, 1, u, v.
+    static constexpr float Scan_Edge::*kValue[6] = {&Scan_Edge::fRZ, &Scan_Edge::fGZ,
+                                                    &Scan_Edge::fBZ, &Scan_Edge::fInvZ,
+                                                    &Scan_Edge::fUZ, &Scan_Edge::fVZ};
+    static constexpr float Scan_Edge::*kStep[6] = {&Scan_Edge::fRZStep, &Scan_Edge::fGZStep,
+                                                   &Scan_Edge::fBZStep, &Scan_Edge::fInvZStep,
+                                                   &Scan_Edge::fUZStep, &Scan_Edge::fVZStep};
     float qa[6] = {a.fR, a.fG, a.fB, 1.0f, a.fU, a.fV};
     float qb[6] = {b.fR, b.fG, b.fB, 1.0f, b.fU, b.fV};
     for (int i = 0; i < 6; i++) {
@@ -236,6 +297,7 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
         edge->*kValue[i] = start + prestep * step;
         edge->*kStep[i] = step;
     }
+#endif
     edge->nX16 = To_Fix((a.fX + prestep * dxdy) * 65536.0f);
     edge->nDX16 = To_Fix(dxdy * 65536.0f);
     edge->nFirstY = int(y0);
@@ -313,45 +375,38 @@ struct Edge_Vectors {
         s1 = _mm_setr_ps(e->fInvZStep, e->fUZStep, e->fVZStep, e->fRZStep);
         s2 = _mm_setr_ps(e->fGZStep, e->fBZStep, 0, 0);
     }
-    int X() const { return int32_t(x) / 65536; } // toward zero, as C does
     void Step() {
         v1 = _mm_add_ps(v1, s1);
         v2 = _mm_add_ps(v2, s2);
+        x += dx;
     }
 };
 
 // The rows of the polygon with their spans made in place: the gradients over [xl, xr)
 // (a sliver in the last column over a width of 1), its values at x = 0.
-void Scan_Rows(int level, Material* material, __m128 scale) {
-    // The vector stores below fill runs of neighbouring fields.
-    static_assert(offsetof(Span, fUZ0) == offsetof(Span, fInvZ0) + 4 &&
-                  offsetof(Span, fVZ0) == offsetof(Span, fInvZ0) + 8 &&
-                  offsetof(Span, fRZ0) == offsetof(Span, fInvZ0) + 12 &&
-                  offsetof(Span, fBZ0) == offsetof(Span, fGZ0) + 4 &&
-                  offsetof(Span, fVZDx) == offsetof(Span, fUZDx) + 4 &&
-                  offsetof(Span, fRZDx) == offsetof(Span, fUZDx) + 8 &&
-                  offsetof(Span, fGZDx) == offsetof(Span, fUZDx) + 12 &&
-                  offsetof(Span, fBZDx) == offsetof(Span, fGZDx) + 4 &&
-                  offsetof(Span, fTZ0) == offsetof(Span, fSZ0) + 4 &&
-                  offsetof(Span, fSZDx) == offsetof(Span, fSZ0) + 8 &&
-                  offsetof(Span, fTZDx) == offsetof(Span, fSZ0) + 12);
+void Scan_Rows(__m128 scale) {
+    // The vector stores below fill runs of neighbouring fields: declared in this order,
+    // the eleven floats from fInvZ0 to fBZDx lie in a row.
+    static_assert(offsetof(Span, fBZDx) == offsetof(Span, fInvZ0) + 10 * sizeof(float));
+    Batch_Writer out;
     Walk_Rows<Edge_Vectors>(
         [&](const Edge_Vectors& left, const Edge_Vectors& right, int xl, int xr, int xe, int y) {
-            Span& span = batch.Next(y);
-            const __m128 w = _mm_set1_ps(float(xr > xl ? xr - xl : 1));
+            Span& span = out.Next(y);
+            const __m128 w = _mm_set1_ps(float(std::max(xr - xl, 1)));
             const __m128 x = _mm_set1_ps(float(xl));
             const __m128 l1 = _mm_mul_ps(left.v1, scale);
             const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(right.v1, scale), l1), w);
             const __m128 g2 = _mm_div_ps(_mm_sub_ps(right.v2, left.v2), w);
+            // The gradients' fields run u, v, r, g, b: g1 goes in whole one field early,
+            // its 1/z lane into the blue value's field until the g and b values come.
+            _mm_storeu_ps(&span.fBZ0, g1);
             _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
             _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(left.v2, _mm_mul_ps(x, g2)));
-            // The gradients' fields run u, v, r, g, b, 1/z.
-            _mm_storeu_ps(&span.fUZDx, _mm_shuffle_ps(g1, g1, _MM_SHUFFLE(0, 3, 2, 1)));
             _mm_storel_pi((__m64*)&span.fGZDx, g2);
             _mm_store_ss(&span.fInvZDx, g1);
-            _mm_storeu_ps(&span.fSZ0, _mm_setzero_ps());
-            batch.Put(span, xl, xe, level, material);
+            out.Put(span, xl, xe);
         });
+    out.Finish();
 }
 #endif
 
@@ -363,13 +418,15 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     int level = bMipMapping == 1 ? Raster_Select_Mip_Level(polygon, material) : 0;
     if (level >= t->nLevels) level = t->nLevels - 1;
     float wl = float(t->nWidth >> level), hl = float(t->nHeight >> level);
+    batch.Use(level, material);
 #if defined(__SSE2__)
-    Scan_Rows(level, material, _mm_setr_ps(1, wl, hl, 1));
+    Scan_Rows(_mm_setr_ps(1, wl, hl, 1));
 #else
+    Batch_Writer out;
     Walk_Rows<Edge_Walk>(
         [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-            Span& span = batch.Next(y);
-            const float width = float(xr > xl ? xr - xl : 1);
+            Span& span = out.Next(y);
+            const float width = float(std::max(xr - xl, 1));
             float gi = (r.v[kInvZ] - l.v[kInvZ]) / width;
             float gu = (r.v[kU] * wl - l.v[kU] * wl) / width;
             float gv = (r.v[kV] * hl - l.v[kV] * hl) / width;
@@ -388,11 +445,10 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
             span.fRZ0 = l.v[kR] - float(xl) * gr;
             span.fGZ0 = l.v[kG] - float(xl) * gg;
             span.fBZ0 = l.v[kB] - float(xl) * gb;
-            span.fSZ0 = span.fTZ0 = span.fSZDx = span.fTZDx = 0;
-            batch.Put(span, xl, xe, level, material);
+            out.Put(span, xl, xe);
         });
+    out.Finish();
 #endif
-    batch.Flush();
     return 1;
 }
 

@@ -153,8 +153,12 @@ TEST_F(MeshDraw, TriangleVerdicts) {
     m.Add(P(r.fNZ * 16, 0, -r.fNX * 16), P(r.fNZ * 32, 0, -r.fNX * 32), P(e * 10 + 5, 0, 10));
     // Through the right and the top plane: at most five vertices.
     m.Add(P(0, 0, 10), P(e * 10 + 8, 0, 10), P(0, -30, 10));
+    // Every corner in the right plane: kept by it, not rejected.
+    m.Add(P(r.fNZ * 16, -1, -r.fNX * 16), P(r.fNZ * 16, 1, -r.fNX * 16),
+          P(r.fNZ * 32, 0, -r.fNX * 32));
     Mesh* mesh = m.Get();
     ASSERT_EQ(D(*mesh->pFaces[0].pVertex[2], 0), 0.0f);
+    for (int k = 0; k < 3; k++) ASSERT_EQ(D(*mesh->pFaces[3].pVertex[k], 0), 0.0f);
     Clip_Polygon out;
     Clip_Triangle(&out, &mesh->pFaces[0], Frustum);
     ASSERT_EQ(out.nVertices, 3);
@@ -164,6 +168,8 @@ TEST_F(MeshDraw, TriangleVerdicts) {
     Clip_Triangle(&out, &mesh->pFaces[2], Frustum);
     EXPECT_GE(out.nVertices, 4);
     EXPECT_LE(out.nVertices, 5);
+    Clip_Triangle(&out, &mesh->pFaces[3], Frustum);
+    EXPECT_EQ(out.nVertices, 3);
 }
 
 TEST_F(MeshDraw, VertexOnThePlaneIsKeptWhenEnteringFromOutside) {
