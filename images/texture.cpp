@@ -156,10 +156,52 @@ uint16_t* Texture_Half_Level(const uint16_t* level, int w, int h, Material* mate
     return out;
 }
 
+namespace {
+
+void Free_Colours(Texture_Frame* frame, int levels) {
+    if (!frame->pColours) return;
+    for (int l = 0; l < levels; l++) free(frame->pColours[l]);
+    free(frame->pColours);
+    frame->pColours = nullptr;
+}
+
+// Entry 15 of the ramp of every texel of one level: false where a texel has no ramp.
+bool Fill_Colours(const uint16_t* texels, size_t n, const Texture* t, uint32_t* out) {
+    for (size_t i = 0; i < n; i++) {
+        if (texels[i] >= t->nRamps) return false;
+        out[i] = t->pPalette[texels[i]].entry[15];
+    }
+    return true;
+}
+
+} // namespace
+
+void Texture_Build_Colours(Texture* texture) {
+    if (!texture || !texture->pFrames || !texture->pPalette || texture->nLevels < 1) return;
+    for (int f = 0; f < texture->nFrames; f++) {
+        Texture_Frame* frame = &texture->pFrames[f];
+        Free_Colours(frame, texture->nLevels);
+        if (!frame->pLevels) continue;
+        frame->pColours = (uint32_t**)calloc((size_t)texture->nLevels, sizeof(uint32_t*));
+        if (!frame->pColours) continue;
+        for (int l = 0; l < texture->nLevels; l++) {
+            const size_t n = (size_t)(texture->nWidth >> l) * (size_t)(texture->nHeight >> l);
+            uint32_t* out =
+                frame->pLevels[l] && n ? (uint32_t*)malloc(n * sizeof(uint32_t)) : nullptr;
+            frame->pColours[l] = out;
+            if (!out || !Fill_Colours(frame->pLevels[l], n, texture, out)) {
+                Free_Colours(frame, texture->nLevels);
+                break;
+            }
+        }
+    }
+}
+
 void Texture_Free(Texture* texture) {
     if (!texture) return;
     if (texture->pFrames) {
         for (int f = 0; f < texture->nFrames; f++) {
+            Free_Colours(&texture->pFrames[f], texture->nLevels);
             uint16_t** levels = texture->pFrames[f].pLevels;
             if (!levels) continue;
             for (int l = 0; l < texture->nLevels; l++) free(levels[l]);

@@ -213,6 +213,7 @@ int Texture_Load_ATX(const char* path, Material* material) {
         }
     }
     t->pCurFrame = t->pFrames;
+    Texture_Build_Colours(t);
     return 1;
 }
 
@@ -292,6 +293,7 @@ int Texture_Load_PIC(const char* path, Material* material) {
     frame->nDuration = 0;
     frame->nSwitchTime = 0;
     t->pCurFrame = frame;
+    Texture_Build_Colours(t);
     return 1;
 }
 

@@ -38,6 +38,7 @@ namespace {
 struct Span_State {
     const uint16_t* pTexels;
     const Shade_Ramp* pPalette;
+    const uint32_t* pColours; // entry 15 of each texel's ramp, or null
     const int* pOffsetMap;
     int nMaskU;
     int nMaskV;
@@ -347,13 +348,15 @@ struct Wide8_Span {
     const int* row;   // the texels, read as 32-bit words
     const int* below; // the same one row down
     const int* palette;
+    const int* colours; // null where the level has no colour table
     __m128i shift;
     __m256i mu, mv, inside, size, step;
     bool even; // the level has an even number of texels, so every texel's pair is inside
     QV_TARGET_AVX2 explicit Wide8_Span(const Wide_Span& w)
         : c(w), row(reinterpret_cast<const int*>(w.s.pTexels)),
           below(reinterpret_cast<const int*>(w.s.pTexels + w.s.nRowStep)),
-          palette(reinterpret_cast<const int*>(w.s.pPalette)), shift(w.index.shift),
+          palette(reinterpret_cast<const int*>(w.s.pPalette)),
+          colours(reinterpret_cast<const int*>(w.s.pColours)), shift(w.index.shift),
           mu(Splat8(w.s.nMaskU)), mv(Splat8(w.s.nMaskV)),
           inside(Splat8(w.s.nMaskSize - w.s.nRowStep - 1)), size(Splat8(w.s.nMaskSize)),
           step(Splat8(w.s.nRowStep)), even(w.s.nMaskSize & 1) {}
@@ -466,7 +469,9 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Point8(const Wide8_
 struct Point_Colour8 {
     __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
                                                                     __m256i v) {
-        return Point8(c, Index8(c, u, v));
+        const __m256i index = Index8(c, u, v);
+        if (c.colours) return Gather8<4>(c.colours, index);
+        return Point8(c, index);
     }
 };
 
@@ -528,10 +533,12 @@ struct Point_Colour4 {
     const Wide_Index& index;
     const Shade_Ramp* pal;
     const uint16_t* tex;
+    const uint32_t* colours;
     explicit Point_Colour4(const Wide_Span& c)
-        : index(c.index), pal(c.s.pPalette), tex(c.s.pTexels) {}
+        : index(c.index), pal(c.s.pPalette), tex(c.s.pTexels), colours(c.s.pColours) {}
     __m128i At(__m128i u, __m128i v) const {
         const Lanes i(index(u, v));
+        if (colours) return Gather4(colours[i[0]], colours[i[1]], colours[i[2]], colours[i[3]]);
         return Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15], pal[tex[i[2]]].entry[15],
                        pal[tex[i[3]]].entry[15]);
     }
@@ -1109,6 +1116,7 @@ int Span_Draw(const Span* span, uint32_t* row) {
 
     State.pTexels = texels;
     State.pPalette = texture->pPalette;
+    State.pColours = texture->pCurFrame->pColours ? texture->pCurFrame->pColours[level] : nullptr;
     State.pOffsetMap = material->pOffsetMap;
     State.nMaskU = texture->pMipMaskU[level];
     State.nMaskV = texture->pMipMaskV[level];

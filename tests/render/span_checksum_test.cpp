@@ -146,9 +146,10 @@ const Group kGroups[] = {
 
 // The checksum of every span of the range table drawn with one texture, material type,
 // filter and level, each on a fresh guarded row.
-uint64_t Group_Sum(int tex, int type, int filter, int level) {
+uint64_t Group_Sum(int tex, int type, int filter, int level, bool colours = false) {
     const Texture_Case& tc = kTextures[tex];
     Test_Texture t(tc.w, tc.h, tc.levels, 256);
+    if (colours) Texture_Build_Colours(t.texture);
     t.material.nType = type;
     if (type == 3) {
         int* map = t.Offset_Map(0);
@@ -171,19 +172,22 @@ uint64_t Group_Sum(int tex, int type, int filter, int level) {
 }
 
 // Every loop family the drawer can take here: with AVX2 where the processor has it,
-// and without.
+// and without; with the textures' colour tables and without.
 TEST(SPAN_CHECKSUMS, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     int failures = 0;
     for (const bool avx2 : {true, false}) {
         if (Span_Allow_Avx2(avx2) != avx2) continue;
         for (const Group& g : kGroups) {
-            const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level);
-            if (sum != g.sum) {
-                failures++;
-                ADD_FAILURE() << (avx2 ? "AVX2: " : "") << "texture " << g.tex << " type " << g.type
-                              << " filter " << g.filter << " level " << g.level;
-                printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter, g.level,
-                       (unsigned long long)sum);
+            for (const bool colours : {false, true}) {
+                const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level, colours);
+                if (sum != g.sum) {
+                    failures++;
+                    ADD_FAILURE() << (avx2 ? "AVX2: " : "") << (colours ? "colour tables: " : "")
+                                  << "texture " << g.tex << " type " << g.type << " filter "
+                                  << g.filter << " level " << g.level;
+                    printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter,
+                           g.level, (unsigned long long)sum);
+                }
             }
         }
     }

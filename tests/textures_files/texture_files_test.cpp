@@ -166,6 +166,40 @@ TEST_F(TextureFiles, PICStoredOrHalvedLevels) {
     }
 }
 
+// Every frame and level of a loaded texture has its colour table, entry 15 of each
+// texel's ramp: halved levels add ramps while loading, and the tables see them.
+TEST_F(TextureFiles, LoadedTexturesHoldEachTexelsColour) {
+    const auto expect_tables = [](const Texture* x, const char* what) {
+        for (int f = 0; f < x->nFrames; f++) {
+            ASSERT_NE(x->pFrames[f].pColours, nullptr) << what;
+            for (int l = 0; l < x->nLevels; l++) {
+                const std::vector<uint16_t> texels = Level(x, f, l);
+                for (size_t i = 0; i < texels.size(); i++)
+                    ASSERT_EQ(x->pFrames[f].pColours[l][i], x->pPalette[texels[i]].entry[15])
+                        << what << " frame " << f << " level " << l << " texel " << i;
+            }
+        }
+    };
+    Loaded atx;
+    ASSERT_EQ(Load_ATX(ATX_Make(4, 4, 3, 3, {kBlack, kWhite, kGrey, 0x0000FF}), atx), 1);
+    expect_tables(atx.T(), "atx");
+    PIC_File_Data d = Pic_4x4();
+    d.marker1 = 'x';
+    Loaded pic;
+    ASSERT_EQ(Load_PIC(d, pic), 1);
+    ASSERT_EQ(pic.T()->nRamps, 3);
+    expect_tables(pic.T(), "pic");
+
+    // A texel with no ramp leaves its frame without tables, so that the drawer reads the
+    // palette as before.
+    Texture* x = atx.T();
+    x->pFrames[1].pLevels[2][0] = uint16_t(x->nRamps);
+    Texture_Build_Colours(x);
+    EXPECT_NE(x->pFrames[0].pColours, nullptr);
+    EXPECT_EQ(x->pFrames[1].pColours, nullptr);
+    EXPECT_NE(x->pFrames[2].pColours, nullptr);
+}
+
 TEST_F(TextureFiles, PICTwoByteIndicesAndSmallSides) {
     std::vector<uint32_t> palette(260, kGrey);
     palette[259] = kWhite;
