@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 int nTexScreenWidth, nTexScreenHeight;
 int nMipMaskU, nMipMaskV, nMipMaskSize, nMipShiftV;
@@ -165,11 +166,32 @@ void Free_Colours(Texture_Frame* frame, int levels) {
     frame->pColours = nullptr;
 }
 
-// Entry 15 of the ramp of every texel of one level: false where a texel has no ramp.
-bool Fill_Colours(const uint16_t* texels, size_t n, const Texture* t, uint32_t* out) {
+// The colour whose ramp this is, where every entry k is k/16 of it per channel: entry 8
+// holds half of each channel, so the channel is one of two values.
+bool Ramp_Colour(const Shade_Ramp& ramp, uint32_t* colour) {
+    uint32_t c = 0;
+    for (const int shift : {16, 8, 0}) {
+        bool found = false;
+        const uint32_t half = (ramp.entry[8] >> shift) & 255;
+        for (uint32_t ch = 2 * half; ch <= 2 * half + 1 && ch < 256 && !found; ch++) {
+            found = true;
+            for (uint32_t k = 0; k < 16 && found; k++)
+                found = ((ramp.entry[k] >> shift) & 255) == (k * ch) >> 4;
+            if (found) c |= ch << shift;
+        }
+        if (!found) return false;
+    }
+    for (const uint32_t e : ramp.entry)
+        if (e >> 24) return false;
+    *colour = c;
+    return true;
+}
+
+bool Fill_Colours(const uint16_t* texels, size_t n, const std::vector<uint32_t>& ramps,
+                  uint32_t* out) {
     for (size_t i = 0; i < n; i++) {
-        if (texels[i] >= t->nRamps) return false;
-        out[i] = t->pPalette[texels[i]].entry[15];
+        if (texels[i] >= ramps.size()) return false;
+        out[i] = ramps[texels[i]];
     }
     return true;
 }
@@ -177,10 +199,15 @@ bool Fill_Colours(const uint16_t* texels, size_t n, const Texture* t, uint32_t* 
 } // namespace
 
 void Texture_Build_Colours(Texture* texture) {
-    if (!texture || !texture->pFrames || !texture->pPalette || texture->nLevels < 1) return;
+    if (!texture || !texture->pFrames || !texture->pPalette || texture->nLevels < 1 ||
+        texture->nRamps < 1)
+        return;
+    for (int f = 0; f < texture->nFrames; f++) Free_Colours(&texture->pFrames[f], texture->nLevels);
+    std::vector<uint32_t> ramps((size_t)texture->nRamps);
+    for (size_t r = 0; r < ramps.size(); r++)
+        if (!Ramp_Colour(texture->pPalette[r], &ramps[r])) return;
     for (int f = 0; f < texture->nFrames; f++) {
         Texture_Frame* frame = &texture->pFrames[f];
-        Free_Colours(frame, texture->nLevels);
         if (!frame->pLevels) continue;
         frame->pColours = (uint32_t**)calloc((size_t)texture->nLevels, sizeof(uint32_t*));
         if (!frame->pColours) continue;
@@ -189,7 +216,7 @@ void Texture_Build_Colours(Texture* texture) {
             uint32_t* out =
                 frame->pLevels[l] && n ? (uint32_t*)malloc(n * sizeof(uint32_t)) : nullptr;
             frame->pColours[l] = out;
-            if (!out || !Fill_Colours(frame->pLevels[l], n, texture, out)) {
+            if (!out || !Fill_Colours(frame->pLevels[l], n, ramps, out)) {
                 Free_Colours(frame, texture->nLevels);
                 break;
             }

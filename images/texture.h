@@ -21,8 +21,9 @@ struct Texture_Frame {
     int nDuration;      // milliseconds, 0 to 65535
     int nSwitchTime;    // clock value when the frame last became current
     int nNext;          // index of the following frame; the last frame's is 0
-    // Null, or nLevels arrays beside pLevels: entry 15 of each texel's ramp, so that a
-    // point-sampled pixel takes one read instead of two. Null where not built.
+    // Null, or nLevels arrays beside pLevels: the colour of each texel's ramp (entry k is
+    // k/16 of it per channel, truncated), so that a pixel reads a texel's ramp entry in
+    // one read instead of two.
     uint32_t** pColours;
 };
 
@@ -66,8 +67,9 @@ uint16_t Texture_Nearest_Ramp(int blue, int green, int red, Material* material);
 // level is null, a side halves to 0 or memory runs out.
 uint16_t* Texture_Half_Level(const uint16_t* level, int w, int h, Material* material);
 // Builds every frame's pColours from its levels and the palette, once the texture is
-// complete; a frame keeps none where a texel has no ramp or memory runs out. The
-// palette's existing ramps must not change afterwards.
+// complete. A texture whose ramps are not all k/16 of a colour keeps none, and so does
+// a frame where a texel has no ramp or memory runs out. The palette's existing ramps
+// must not change afterwards.
 void Texture_Build_Colours(Texture* texture);
 // Frees the texture whole: level arrays, each frame's level table and colour tables, the
 // frames, the palette, the four per-level arrays and the record. Accepts null and a texture half

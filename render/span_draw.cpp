@@ -38,7 +38,7 @@ namespace {
 struct Span_State {
     const uint16_t* pTexels;
     const Shade_Ramp* pPalette;
-    const uint32_t* pColours; // entry 15 of each texel's ramp, or null
+    const uint32_t* pColours; // the colour of each texel's ramp, or null
     const int* pOffsetMap;
     int nMaskU;
     int nMaskV;
@@ -348,7 +348,7 @@ struct Wide8_Span {
     const int* row;   // the texels, read as 32-bit words
     const int* below; // the same one row down
     const int* palette;
-    const int* colours; // null where the level has no colour table
+    const int* colours; // the colours of the texels' ramps; null where there is no table
     __m128i shift;
     __m256i mu, mv, inside, size, step;
     bool even; // the level has an even number of texels, so every texel's pair is inside
@@ -389,16 +389,51 @@ __attribute__((noinline, cold)) QV_TARGET_AVX2 __m256i Bilinear8_One(const Wide_
         Bilinear4(c, _mm256_extracti128_si256(index, 1), _mm256_extracti128_si256(f, 1)));
 }
 
+// Entry w of the ramps of eight colours, w << 12 in both halves of each lane of m:
+// w/16 of each channel, truncated (the high half of a product of 16 bits by w << 12).
+QV_TARGET_AVX2 inline __m256i Ramp_Entry8(__m256i c, __m256i m) {
+    const __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(c, Splat8(0x00FF00FF)), m);
+    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(c, Splat8(0xFF00)), m);
+    return _mm256_or_si256(rb, _mm256_and_si256(g, Splat8(0xFF00)));
+}
+
+// A weight w as Ramp_Entry8 takes it.
+QV_TARGET_AVX2 inline __m256i Ramp_Weight8(__m256i w) {
+    return _mm256_or_si256(_mm256_slli_epi32(w, 12), _mm256_slli_epi32(w, 28));
+}
+
+// Bilinear8 from the colours of the texels' ramps: the four texels' colours read on their
+// own, each weighted as its ramp's entry would be.
+QV_TARGET_AVX2 inline __m256i Bilinear8_Colours(const Wide8_Span& c, __m256i index, __m256i w0,
+                                                __m256i w1, __m256i w2, __m256i w3) {
+    const __m256i down = _mm256_add_epi32(index, c.step), one = Splat8(1);
+    const __m256i i1 = _mm256_and_si256(_mm256_add_epi32(index, one), c.size);
+    const __m256i i2 = _mm256_and_si256(down, c.size);
+    const __m256i i3 = _mm256_and_si256(_mm256_add_epi32(down, one), c.size);
+    const __m256i c0 = Ramp_Entry8(Gather8<4>(c.colours, index), Ramp_Weight8(w0));
+    const __m256i c1 = Ramp_Entry8(Gather8<4>(c.colours, i1), Ramp_Weight8(w1));
+    const __m256i c2 = Ramp_Entry8(Gather8<4>(c.colours, i2), Ramp_Weight8(w2));
+    const __m256i c3 = Ramp_Entry8(Gather8<4>(c.colours, i3), Ramp_Weight8(w3));
+    return _mm256_add_epi32(_mm256_add_epi32(c0, c1), _mm256_add_epi32(c2, c3));
+}
+
 // The filtered colours of eight pixels. Away from the level's last row one gather of
 // 32 bits fetches a texel with its right neighbour; in the last row each of the four
 // texels is read on its own. The weights are worked out as FilterTable holds them (W0
 // takes the rest of 15). A level of one texel goes four pixels at a time through
-// Bilinear4.
+// Bilinear4. With the colours of the texels' ramps, Bilinear8_Colours.
 __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wide8_Span& c,
                                                                        __m256i u, __m256i v) {
     const __m256i index = Index8(c, u, v);
     const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u, 12), Splat8(15));
     const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v, 12), Splat8(15));
+    const __m256i w1 =
+        _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
+    const __m256i w2 =
+        _mm256_srli_epi32(_mm256_mullo_epi16(fv, _mm256_sub_epi32(Splat8(15), fu)), 4);
+    const __m256i w3 = _mm256_srli_epi32(_mm256_mullo_epi16(fu, fv), 4);
+    const __m256i w0 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(Splat8(15), w1), w2), w3);
+    if (c.colours) return Bilinear8_Colours(c, index, w0, w1, w2, w3);
     __m256i top, bottom;
     if (!_mm256_movemask_epi8(_mm256_cmpgt_epi32(index, c.inside))) {
         top = Gather8<2>(c.row, index);
@@ -411,12 +446,6 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Bilinear8(const Wid
     } else {
         return Bilinear8_One(c.c, index, _mm256_add_epi32(fu, _mm256_slli_epi32(fv, 4)));
     }
-    const __m256i w1 =
-        _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
-    const __m256i w2 =
-        _mm256_srli_epi32(_mm256_mullo_epi16(fv, _mm256_sub_epi32(Splat8(15), fu)), 4);
-    const __m256i w3 = _mm256_srli_epi32(_mm256_mullo_epi16(fu, fv), 4);
-    const __m256i w0 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(Splat8(15), w1), w2), w3);
     // Entry w of ramp t is 32-bit word 16 t + w of the palette.
     const __m256i low = Splat8(0xFFFF), high = Splat8(0xFFFF0);
     const int* pal = c.palette;
@@ -470,7 +499,8 @@ struct Point_Colour8 {
     __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
                                                                     __m256i v) {
         const __m256i index = Index8(c, u, v);
-        if (c.colours) return Gather8<4>(c.colours, index);
+        if (c.colours)
+            return Ramp_Entry8(Gather8<4>(c.colours, index), Splat8(15 << 12 | 15 << 28));
         return Point8(c, index);
     }
 };
@@ -533,12 +563,10 @@ struct Point_Colour4 {
     const Wide_Index& index;
     const Shade_Ramp* pal;
     const uint16_t* tex;
-    const uint32_t* colours;
     explicit Point_Colour4(const Wide_Span& c)
-        : index(c.index), pal(c.s.pPalette), tex(c.s.pTexels), colours(c.s.pColours) {}
+        : index(c.index), pal(c.s.pPalette), tex(c.s.pTexels) {}
     __m128i At(__m128i u, __m128i v) const {
         const Lanes i(index(u, v));
-        if (colours) return Gather4(colours[i[0]], colours[i[1]], colours[i[2]], colours[i[3]]);
         return Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15], pal[tex[i[2]]].entry[15],
                        pal[tex[i[3]]].entry[15]);
     }

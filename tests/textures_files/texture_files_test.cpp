@@ -166,22 +166,29 @@ TEST_F(TextureFiles, PICStoredOrHalvedLevels) {
     }
 }
 
-// Every frame and level of a loaded texture has its colour table, entry 15 of each
-// texel's ramp: halved levels add ramps while loading, and the tables see them.
-TEST_F(TextureFiles, LoadedTexturesHoldEachTexelsColour) {
-    const auto expect_tables = [](const Texture* x, const char* what) {
+// Every frame and level of a loaded texture has its table of the texels' ramp colours,
+// from which each entry of the ramp follows: halved levels add ramps while loading, and
+// the tables see them.
+TEST_F(TextureFiles, LoadedTexturesHoldEachTexelsRampColour) {
+    const auto entry = [](uint32_t c, uint32_t k) {
+        return ((k * (c >> 16 & 255)) >> 4) << 16 | ((k * (c >> 8 & 255)) >> 4) << 8 |
+               (k * (c & 255)) >> 4;
+    };
+    const auto expect_tables = [&](const Texture* x, const char* what) {
         for (int f = 0; f < x->nFrames; f++) {
             ASSERT_NE(x->pFrames[f].pColours, nullptr) << what;
             for (int l = 0; l < x->nLevels; l++) {
                 const std::vector<uint16_t> texels = Level(x, f, l);
                 for (size_t i = 0; i < texels.size(); i++)
-                    ASSERT_EQ(x->pFrames[f].pColours[l][i], x->pPalette[texels[i]].entry[15])
-                        << what << " frame " << f << " level " << l << " texel " << i;
+                    for (uint32_t k = 0; k < 16; k++)
+                        ASSERT_EQ(entry(x->pFrames[f].pColours[l][i], k),
+                                  x->pPalette[texels[i]].entry[k])
+                            << what << " frame " << f << " level " << l << " texel " << i;
             }
         }
     };
     Loaded atx;
-    ASSERT_EQ(Load_ATX(ATX_Make(4, 4, 3, 3, {kBlack, kWhite, kGrey, 0x0000FF}), atx), 1);
+    ASSERT_EQ(Load_ATX(ATX_Make(4, 4, 3, 3, {kBlack, kWhite, kGrey, 0x0000FF, 0x7F01FE}), atx), 1);
     expect_tables(atx.T(), "atx");
     PIC_File_Data d = Pic_4x4();
     d.marker1 = 'x';
@@ -190,14 +197,18 @@ TEST_F(TextureFiles, LoadedTexturesHoldEachTexelsColour) {
     ASSERT_EQ(pic.T()->nRamps, 3);
     expect_tables(pic.T(), "pic");
 
-    // A texel with no ramp leaves its frame without tables, so that the drawer reads the
-    // palette as before.
+    // A texel with no ramp leaves its frame without tables, and a ramp that is not k/16
+    // of a colour the whole texture: the drawer then reads the palette as before.
     Texture* x = atx.T();
     x->pFrames[1].pLevels[2][0] = uint16_t(x->nRamps);
     Texture_Build_Colours(x);
     EXPECT_NE(x->pFrames[0].pColours, nullptr);
     EXPECT_EQ(x->pFrames[1].pColours, nullptr);
     EXPECT_NE(x->pFrames[2].pColours, nullptr);
+    x->pFrames[1].pLevels[2][0] = 0;
+    x->pPalette[1].entry[3] ^= 1;
+    Texture_Build_Colours(x);
+    for (int f = 0; f < 3; f++) EXPECT_EQ(x->pFrames[f].pColours, nullptr) << f;
 }
 
 TEST_F(TextureFiles, PICTwoByteIndicesAndSmallSides) {
