@@ -402,10 +402,34 @@ QV_TARGET_AVX2 inline __m256i Ramp_Weight8(__m256i w) {
     return _mm256_or_si256(_mm256_slli_epi32(w, 12), _mm256_slli_epi32(w, 28));
 }
 
+// The words at eight indices and the words after them, read as four pairs twice.
+QV_TARGET_AVX2 inline void Colour_Pairs8(const int* base, __m256i index, __m256i* at,
+                                         __m256i* next) {
+    __m256i all = _mm256_set1_epi32(-1);
+    asm("" : "+x"(all));
+    const auto* q = reinterpret_cast<const long long*>(base);
+    const __m256 lo = _mm256_castsi256_ps(_mm256_mask_i32gather_epi64(
+        _mm256_setzero_si256(), q, _mm256_castsi256_si128(index), all, 4));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_mask_i32gather_epi64(
+        _mm256_setzero_si256(), q, _mm256_extracti128_si256(index, 1), all, 4));
+    *at = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8);
+    *next = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8);
+}
+
 // Bilinear8 from the colours of the texels' ramps: the four texels' colours read on their
 // own, each weighted as its ramp's entry would be.
 QV_TARGET_AVX2 inline __m256i Bilinear8_Colours(const Wide8_Span& c, __m256i index, __m256i w0,
                                                 __m256i w1, __m256i w2, __m256i w3) {
+    if (!_mm256_movemask_epi8(_mm256_cmpgt_epi32(index, c.inside))) {
+        // No texel wraps: each of its pairs with its right neighbour in one 64-bit read.
+        __m256i top, right, bottom, below;
+        Colour_Pairs8(c.colours, index, &top, &right);
+        Colour_Pairs8(c.colours + c.c.s.nRowStep, index, &bottom, &below);
+        return _mm256_add_epi32(_mm256_add_epi32(Ramp_Entry8(top, Ramp_Weight8(w0)),
+                                                 Ramp_Entry8(right, Ramp_Weight8(w1))),
+                                _mm256_add_epi32(Ramp_Entry8(bottom, Ramp_Weight8(w2)),
+                                                 Ramp_Entry8(below, Ramp_Weight8(w3))));
+    }
     const __m256i down = _mm256_add_epi32(index, c.step), one = Splat8(1);
     const __m256i i1 = _mm256_and_si256(_mm256_add_epi32(index, one), c.size);
     const __m256i i2 = _mm256_and_si256(down, c.size);
