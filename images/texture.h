@@ -72,8 +72,8 @@ uint16_t* Texture_Half_Level(const uint16_t* level, int w, int h, Material* mate
 // must not change afterwards.
 void Texture_Build_Colours(Texture* texture);
 // Frees the texture whole: level arrays, each frame's level table and colour tables, the
-// frames, the palette, the four per-level arrays and the record. Accepts null and a texture half
-// built (pLevels tables hold nLevels entries, null or owned).
+// frames, the palette, the four per-level arrays and the record. Accepts null and a
+// texture half built (pLevels tables hold nLevels entries, null or owned).
 void Texture_Free(Texture* texture);
 
 // Index of the texel at 16.16 coordinates (u, v) of a level.

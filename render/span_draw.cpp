@@ -518,13 +518,13 @@ __attribute__((always_inline)) QV_TARGET_AVX2 inline __m256i Point8(const Wide8_
     return Gather8<4>(c.palette + 15, ramp);
 }
 
-// The colours of eight point-sampled pixels.
+// The colours of eight point-sampled pixels: entry 15 of each texel's ramp, from the
+// colour table where the level has one.
 struct Point_Colour8 {
     __attribute__((always_inline)) QV_TARGET_AVX2 static __m256i At(const Wide8_Span& c, __m256i u,
                                                                     __m256i v) {
         const __m256i index = Index8(c, u, v);
-        if (c.colours)
-            return Ramp_Entry8(Gather8<4>(c.colours, index), Splat8(15 << 12 | 15 << 28));
+        if (c.colours) return Ramp_Entry8(Gather8<4>(c.colours, index), Ramp_Weight8(Splat8(15)));
         return Point8(c, index);
     }
 };
