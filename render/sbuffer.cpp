@@ -401,17 +401,7 @@ void Span_Pool_Reset() {
 }
 
 int Span_Pool_Alloc_Chain(int count, Span_Line* line) {
-    Drop_Hints();
-    line->nUsed = 0;
-    if (count < 1) count = 1;
-    for (int i = 0; i < count; i++) {
-        Span* node = Take_Pool_Node();
-        if (!node) return 0;
-        Link_Last(line, node);
-        line->nNodes++;
-    }
-    line->nUsed = 0;
-    return 1;
+    return Span_Pool_Alloc_Chains(count, line, 1);
 }
 
 int Span_Pool_Alloc_Chains(int count, Span_Line* lines, int rows) {

@@ -333,13 +333,18 @@ QV_TARGET_AVX2 inline __m256i Light_RGB8(__m256i c, __m256i lr, __m256i lg, __m2
     return _mm256_or_si256(rb, g);
 }
 
+// The mask of a gather that reads every lane, hidden from the compiler.
+QV_TARGET_AVX2 inline __m256i All_Lanes8() {
+    __m256i all = _mm256_set1_epi32(-1);
+    asm("" : "+x"(all));
+    return all;
+}
+
 // A gather of eight 32-bit words into a cleared register. Told nothing of the mask, the
 // compiler clears the target first; with the plain form it may take any register as the
 // target, and the gather then waits for that register's last value as well.
 template <int Scale> QV_TARGET_AVX2 inline __m256i Gather8(const int* base, __m256i index) {
-    __m256i all = _mm256_set1_epi32(-1);
-    asm("" : "+x"(all));
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, all, Scale);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, All_Lanes8(), Scale);
 }
 
 // What Bilinear8 reads of the span, taken once for a run of blocks.
@@ -405,8 +410,7 @@ QV_TARGET_AVX2 inline __m256i Ramp_Weight8(__m256i w) {
 // The words at eight indices and the words after them, read as four pairs twice.
 QV_TARGET_AVX2 inline void Colour_Pairs8(const int* base, __m256i index, __m256i* at,
                                          __m256i* next) {
-    __m256i all = _mm256_set1_epi32(-1);
-    asm("" : "+x"(all));
+    const __m256i all = All_Lanes8();
     const auto* q = reinterpret_cast<const long long*>(base);
     const __m256 lo = _mm256_castsi256_ps(_mm256_mask_i32gather_epi64(
         _mm256_setzero_si256(), q, _mm256_castsi256_si128(index), all, 4));
