@@ -239,9 +239,15 @@ TEST_F(Window_Test, TimerHookTimeDoesNotDelayTheNextMessage) {
 }
 
 TEST_F(Window_Test, RealTimerWaitsTenMillisecondsAPeriod) {
-    SetTimer(window, 0, 1, nullptr);
     Uint64 before = SDL_GetTicks64();
-    std::vector<uint64_t> at = Timer_Ticks(5);
+    SetTimer(window, 0, 1, nullptr);
+    // The messages' own times, when each period came due: the clock read once a message
+    // is taken may have passed a millisecond since, or the process may have waited for a
+    // processor, and the next period would then look short.
+    std::vector<uint64_t> at;
+    MSG msg;
+    while (at.size() < 5 && GetMessage(&msg, nullptr, 0, 0))
+        if (msg.message == WM_TIMER) at.push_back(msg.time);
     ASSERT_EQ(at.size(), 5u);
     EXPECT_GE(at[0] - before, 10u);
     for (size_t i = 1; i < at.size(); i++) EXPECT_GE(at[i] - at[i - 1], 10u) << i;
