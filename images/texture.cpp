@@ -14,6 +14,17 @@ void Texture_Manager_Init(int width, int height) {
     nTexScreenHeight = height;
 }
 
+namespace {
+
+// Entry k of the ramp of a colour: k/16 of each channel, truncated. The colour tables
+// hold a ramp's colour only where its entries follow this rule.
+uint32_t Ramp_Entry(uint32_t colour, uint32_t k) {
+    const uint32_t r = colour >> 16, g = (colour >> 8) & 255, b = colour & 255;
+    return ((((k * r) >> 4) & 255) << 16) | ((((k * g) >> 4) & 255) << 8) | (((k * b) >> 4) & 255);
+}
+
+} // namespace
+
 Texture* Texture_Create() {
     return (Texture*)calloc(1, sizeof(Texture));
 }
@@ -30,12 +41,8 @@ int Texture_Add_Ramp(uint32_t colour, Material* material) {
         t->pPalette = grown;
         t->nRampSpace = space;
     }
-    const uint32_t r = colour >> 16, g = (colour >> 8) & 255, b = colour & 255;
     Shade_Ramp* ramp = &t->pPalette[n];
-    for (uint32_t k = 0; k < 16; k++) {
-        ramp->entry[k] =
-            ((((k * r) >> 4) & 255) << 16) | ((((k * g) >> 4) & 255) << 8) | (((k * b) >> 4) & 255);
-    }
+    for (uint32_t k = 0; k < 16; k++) ramp->entry[k] = Ramp_Entry(colour, k);
     t->nRamps = n + 1;
     return n;
 }
@@ -166,25 +173,22 @@ void Free_Colours(Texture_Frame* frame, int levels) {
     frame->pColours = nullptr;
 }
 
-// The colour whose ramp this is, where every entry k is k/16 of it per channel: entry 8
-// holds half of each channel, so the channel is one of two values.
+// The colour whose ramp this is. Entry 8 holds half of each channel, so a channel is
+// one of two values: the least of the eight candidates that gives all 16 entries.
 bool Ramp_Colour(const Shade_Ramp& ramp, uint32_t* colour) {
-    uint32_t c = 0;
-    for (const int shift : {16, 8, 0}) {
-        bool found = false;
-        const uint32_t half = (ramp.entry[8] >> shift) & 255;
-        for (uint32_t ch = 2 * half; ch <= 2 * half + 1 && ch < 256 && !found; ch++) {
-            found = true;
-            for (uint32_t k = 0; k < 16 && found; k++)
-                found = ((ramp.entry[k] >> shift) & 255) == (k * ch) >> 4;
-            if (found) c |= ch << shift;
+    // Half of a channel is at most 127, and a ramp has no fourth byte.
+    if (ramp.entry[8] & 0xFF808080) return false;
+    const uint32_t low = ramp.entry[8] << 1; // each channel's even candidate
+    for (uint32_t odd = 0; odd < 8; odd++) {
+        const uint32_t c = low | (odd & 4 ? 0x10000 : 0) | (odd & 2 ? 0x100 : 0) | (odd & 1);
+        bool all = true;
+        for (uint32_t k = 0; k < 16 && all; k++) all = ramp.entry[k] == Ramp_Entry(c, k);
+        if (all) {
+            *colour = c;
+            return true;
         }
-        if (!found) return false;
     }
-    for (const uint32_t e : ramp.entry)
-        if (e >> 24) return false;
-    *colour = c;
-    return true;
+    return false;
 }
 
 bool Fill_Colours(const uint16_t* texels, size_t n, const std::vector<uint32_t>& ramps,
