@@ -43,8 +43,8 @@ Image* Bmp_Read(FILE* file, const unsigned char* header) {
     if (width <= 0 || height <= 0) return nullptr;
     int64_t row_bytes = Bmp_Row_Bytes(width);
     long left = File_Bytes_Left(file);
-    // A row longer than the file first, so that the product cannot overflow.
-    if (left < 0 || row_bytes > left || row_bytes * height > left) return nullptr;
+    // Divided, not multiplied: rows times row bytes can pass 64 bits in a long file.
+    if (left < 0 || row_bytes > left || height > left / row_bytes) return nullptr;
 
     Image* image = Image_Create(width, height);
     unsigned char* row = image ? static_cast<unsigned char*>(malloc(size_t(row_bytes))) : nullptr;

@@ -158,6 +158,20 @@ TEST(Malformed, EveryCaseGivesNull) {
     }
 }
 
+// Sides whose row fits in the file but whose product of rows and row bytes passes 64
+// bits: a sparse file of 7 GiB costs no disk.
+TEST(Malformed, BmpLargestSidesInAHugeSparseFile) {
+    Test_Dir dir;
+    Bytes f = Patched_Bmp(18, 0x7FFFFFFF);
+    Bytes_Put_U32(f, 22, 0x7FFFFFFF);
+    f.resize(54);
+    Test_Dir::Write("huge.bmp", std::string(f.begin(), f.end()));
+    std::error_code ec;
+    std::filesystem::resize_file("huge.bmp", uintmax_t(7) << 30, ec);
+    if (ec) GTEST_SKIP() << "no sparse file here: " << ec.message();
+    EXPECT_EQ(Image_Load("huge.bmp"), nullptr);
+}
+
 // Runs of 128 at every pixel of the last row, of each kind of packet, at each origin:
 // nothing is written past the image (the sanitizers watch).
 TEST(Malformed, TgaPacketsOverrunningTheImage) {
