@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 Model* pLoadModel;
 int bCountPass;
@@ -104,6 +106,31 @@ static_assert(sizeof(ChunkTable) / sizeof(ChunkTable[0]) == CHUNK_KINDS);
 
 // ---- Loader state ----------------------------------------------------------------
 
+namespace {
+
+// Each kind's names, to the first entry of that name: a file can name tens of thousands
+// of entries and look one up per chunk, so a scan would make the load quadratic. The
+// keys point into the entries' own names; a pass starts and a load ends with them empty.
+enum { NAMES_LIGHT, NAMES_MATERIAL, NAMES_MESH, NAMES_CAMERA, NAME_KINDS };
+std::unordered_map<std::string_view, int> Names[NAME_KINDS];
+
+void Chunk_Clear_Names() {
+    for (auto& names : Names) names.clear();
+}
+
+// The name just given to entry index of a kind: a later entry of the same name is never
+// found.
+void Chunk_Add_Name(int kind, const char* name, int index) {
+    Names[kind].try_emplace(name, index);
+}
+
+int Chunk_Find_Name(int kind, const char* name) {
+    auto found = Names[kind].find(name);
+    return found == Names[kind].end() ? -1 : found->second;
+}
+
+} // namespace
+
 void Chunk_Begin_Pass(Model* model, int countPass) {
     pLoadModel = model;
     bCountPass = countPass;
@@ -117,9 +144,11 @@ void Chunk_Begin_Pass(Model* model, int countPass) {
     nFaceListCount = 0;
     pCurMesh = nullptr;
     nMeshIndex = nCameraIndex = nMaterialIndex = nLightIndex = 0;
+    Chunk_Clear_Names();
 }
 
 void Chunk_End_Load() {
+    Chunk_Clear_Names();
     pLoadModel = nullptr;
     pCurMesh = nullptr;
     nCurKind = BOUND_NONE;
@@ -306,31 +335,20 @@ int Chunk_Read_Key_Header(Chunk_File* file, int* frame) {
 
 // ---- Lookups ---------------------------------------------------------------------
 
-namespace {
-
-template <typename T> int Chunk_Find_Name(const T* entries, int named, const char* name) {
-    if (!entries) return -1;
-    for (int i = 0; i < named; i++)
-        if (entries[i].szName && strcmp(entries[i].szName, name) == 0) return i;
-    return -1;
-}
-
-} // namespace
-
 int Model_Find_Light(const char* name) {
-    return Chunk_Find_Name(pLoadModel->pLights, nLightIndex, name);
+    return Chunk_Find_Name(NAMES_LIGHT, name);
 }
 
 int Model_Find_Material(const char* name) {
-    return Chunk_Find_Name(pLoadModel->pMaterials, nMaterialIndex, name);
+    return Chunk_Find_Name(NAMES_MATERIAL, name);
 }
 
 int Model_Find_Mesh(const char* name) {
-    return Chunk_Find_Name(pLoadModel->pMeshes, nMeshIndex, name);
+    return Chunk_Find_Name(NAMES_MESH, name);
 }
 
 int Model_Find_Camera(const char* name) {
-    return Chunk_Find_Name(pLoadModel->pCameras, nCameraIndex, name);
+    return Chunk_Find_Name(NAMES_CAMERA, name);
 }
 
 void Model_Set_Mesh_Node(int index, int node, int parent) {
@@ -385,7 +403,9 @@ int Chunk_Tri_Mesh(Chunk_File*, uint64_t) {
     if (nMeshIndex >= pLoadModel->nMeshes) return -1;
     pCurMesh = &pLoadModel->pMeshes[nMeshIndex++];
     pCurMesh->szName = Model_Copy_Name(szCurName);
-    return pCurMesh->szName ? 1 : -1;
+    if (!pCurMesh->szName) return -1;
+    Chunk_Add_Name(NAMES_MESH, pCurMesh->szName, nMeshIndex - 1);
+    return 1;
 }
 
 int Chunk_Vertex_List(Chunk_File* file, uint64_t) {
@@ -517,7 +537,9 @@ int Chunk_Light(Chunk_File* file, uint64_t) {
     light->fX = xyz[0];
     light->fY = xyz[2];
     light->fZ = xyz[1];
-    return light->szName ? 1 : -1;
+    if (!light->szName) return -1;
+    Chunk_Add_Name(NAMES_LIGHT, light->szName, nLightIndex - 1);
+    return 1;
 }
 
 int Chunk_Spotlight(Chunk_File* file, uint64_t) {
@@ -531,7 +553,9 @@ int Chunk_Camera(Chunk_File* file, uint64_t) {
     if (nCameraIndex >= pLoadModel->nCameras) return -1;
     Camera* camera = &pLoadModel->pCameras[nCameraIndex++];
     camera->szName = Model_Copy_Name(szCurName);
-    return camera->szName ? 1 : -1;
+    if (!camera->szName) return -1;
+    Chunk_Add_Name(NAMES_CAMERA, camera->szName, nCameraIndex - 1);
+    return 1;
 }
 
 int Chunk_Material_Name(Chunk_File* file, uint64_t) {
@@ -540,7 +564,9 @@ int Chunk_Material_Name(Chunk_File* file, uint64_t) {
     if (nMaterialIndex >= pLoadModel->nMaterials) return -1;
     Material* material = &pLoadModel->pMaterials[nMaterialIndex++];
     material->szName = Model_Copy_Name(szCurName);
-    return material->szName ? 1 : -1;
+    if (!material->szName) return -1;
+    Chunk_Add_Name(NAMES_MATERIAL, material->szName, nMaterialIndex - 1);
+    return 1;
 }
 
 int Chunk_Map_Filename(Chunk_File* file, uint64_t) {

@@ -146,6 +146,22 @@ TEST(Malformed, Table) {
              EXPECT_EQ(m->pMeshes[0].pFaces[0].nMaterial, 0);
              EXPECT_EQ(m->pMeshes[0].pVertices[2].fU, 5);
          }},
+        {"two materials of one name: faces take the first",
+         Editor(Material_Chunk("m") + Material_Chunk("m") +
+                Tri_Mesh("o", triangle + Face_List({0, 1, 2}, Chunk(W3DS_FACE_MATERIAL,
+                                                                    Name("m") + U16(1) + U16(0))))),
+         [](const Model* m) {
+             ASSERT_EQ(m->nMaterials, 2);
+             EXPECT_EQ(m->pMeshes[0].pFaces[0].nMaterial, 0);
+         }},
+        {"face material named before its material is read",
+         Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}, Chunk(W3DS_FACE_MATERIAL,
+                                                                    Name("m") + U16(1) + U16(0)))) +
+                Material_Chunk("m")),
+         [](const Model* m) {
+             ASSERT_EQ(m->nMaterials, 1);
+             EXPECT_EQ(m->pMeshes[0].pFaces[0].nMaterial, -1);
+         }},
         {"mesh parts before any mesh",
          Editor(triangle + Chunk(W3DS_SMOOTHING, "") + Face_List({0, 1, 2}) +
                 Chunk(W3DS_MATRIX, Zeros(48)) + Tri_Mesh("o", "")),
