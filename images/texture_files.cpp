@@ -4,6 +4,7 @@
 #include "images/texture.h"
 #include "models/model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,84 @@ uint16_t* New_Level(size_t texels) {
     return static_cast<uint16_t*>(std::malloc(texels * sizeof(uint16_t)));
 }
 
+// The ramps' entry-15 colours sorted into a grid of 16 x 16 x 16 cells, so that the
+// nearest ramp of a colour is found among the ramps of a few cells and not among them all:
+// a palette of tens of thousands of ramps would otherwise take minutes to halve a level.
+// It finds what Texture_Nearest_Ramp finds: the least squared distance, and of equal
+// distances the lowest ramp index.
+struct Ramp_Grid {
+    static constexpr int kShift = 4, kSide = 256 >> kShift;
+    std::vector<int> first;      // per cell, its first place in ramps; one more at the end
+    std::vector<uint32_t> ramps; // ramp indices cell by cell, rising within a cell
+    const Shade_Ramp* pal = nullptr;
+
+    static int Cell(uint32_t c) {
+        return int(c >> (16 + kShift)) * kSide * kSide +
+               int((c >> (8 + kShift)) & (kSide - 1)) * kSide + int((c & 255) >> kShift);
+    }
+
+    void Build(const Texture* t) {
+        pal = t->pPalette;
+        first.assign(kSide * kSide * kSide + 1, 0);
+        for (int i = 0; i < t->nRamps; i++) first[Cell(pal[i].entry[15]) + 1]++;
+        for (size_t c = 1; c < first.size(); c++) first[c] += first[c - 1];
+        ramps.resize(size_t(t->nRamps));
+        std::vector<int> next(first.begin(), first.end() - 1);
+        for (int i = 0; i < t->nRamps; i++)
+            ramps[size_t(next[Cell(pal[i].entry[15])]++)] = uint32_t(i);
+    }
+
+    uint16_t Nearest(int red, int green, int blue) const {
+        const int q[3] = {red, green, blue};
+        const int home[3] = {red >> kShift, green >> kShift, blue >> kShift};
+        int64_t best = INT64_MAX;
+        uint32_t best_index = 0;
+        for (int k = 0; k < kSide; k++) {
+            // The cells of ring k: those k cells away from home in their farthest channel.
+            for (int r = home[0] - k; r <= home[0] + k; r++) {
+                if (r < 0 || r >= kSide) continue;
+                for (int g = home[1] - k; g <= home[1] + k; g++) {
+                    if (g < 0 || g >= kSide) continue;
+                    bool edge = r == home[0] - k || r == home[0] + k || g == home[1] - k ||
+                                g == home[1] + k;
+                    for (int b = home[2] - k; b <= home[2] + k; b += edge ? 1 : 2 * k) {
+                        if (b >= 0 && b < kSide)
+                            Search((r * kSide + g) * kSide + b, q, &best, &best_index);
+                        if (k == 0) break;
+                    }
+                }
+            }
+            // Every colour outside the cells searched so far lies at least `gap` away in
+            // one channel; a ramp as near as that could still have a lower index.
+            int gap = INT32_MAX;
+            for (int c = 0; c < 3; c++) {
+                if (home[c] - k > 0) gap = std::min(gap, q[c] - ((home[c] - k) << kShift) + 1);
+                if (home[c] + k < kSide - 1)
+                    gap = std::min(gap, ((home[c] + k + 1) << kShift) - q[c]);
+            }
+            if (gap == INT32_MAX || best < int64_t(gap) * gap) break;
+        }
+        return uint16_t(best_index);
+    }
+
+    void Search(int cell, const int* q, int64_t* best, uint32_t* best_index) const {
+        for (int p = first[size_t(cell)]; p < first[size_t(cell) + 1]; p++) {
+            uint32_t i = ramps[size_t(p)];
+            uint32_t c = pal[i].entry[15];
+            int64_t dr = q[0] - int(c >> 16), dg = q[1] - int((c >> 8) & 255),
+                    db = q[2] - int(c & 255);
+            int64_t d = dr * dr + dg * dg + db * db;
+            if (d < *best || (d == *best && i < *best_index)) {
+                *best = d;
+                *best_index = i;
+            }
+        }
+    }
+};
+
+// Fewer ramps are searched one by one: most cells of the grid would be empty.
+constexpr int kGridRamps = 512;
+
 // The next smaller level by averaging 2 x 2 texels and taking the nearest ramp, as
 // Texture_Half_Level does; averages seen before reuse their ramp, since the nearest
 // ramp depends on the colour alone.
@@ -103,6 +182,9 @@ uint16_t* Half_Level_Cached(const uint16_t* level, int w, int h, Material* mater
     if (!out) return nullptr;
     const Shade_Ramp* pal = material->pTexture->pPalette;
     std::unordered_map<uint32_t, uint16_t> nearest;
+    Ramp_Grid grid;
+    const bool use_grid = material->pTexture->nRamps >= kGridRamps;
+    if (use_grid) grid.Build(material->pTexture);
     for (int j = 0; j < hh; j++) {
         for (int i = 0; i < hw; i++) {
             size_t k = size_t(2 * i) + size_t(2 * j) * size_t(w);
@@ -122,7 +204,7 @@ uint16_t* Half_Level_Cached(const uint16_t* level, int w, int h, Material* mater
             if (it != nearest.end()) {
                 t = it->second;
             } else {
-                t = Texture_Nearest_Ramp(b, g, r, material);
+                t = use_grid ? grid.Nearest(r, g, b) : Texture_Nearest_Ramp(b, g, r, material);
                 nearest.emplace(key, t);
             }
             out[size_t(i) + size_t(j) * size_t(hw)] = t;

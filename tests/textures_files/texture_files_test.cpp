@@ -226,21 +226,43 @@ TEST_F(TextureFiles, PICTwoByteIndicesAndSmallSides) {
     EXPECT_EQ(Level(t.T(), 0, 1), d.level1);
 }
 
+// Small palettes are searched ramp by ramp, large ones through a grid of colour cells;
+// both must pick the ramp the texture manager picks, the lowest index of equal distances.
 TEST_F(TextureFiles, PICHalvingMatchesTheTextureManager) {
-    std::mt19937 rng(7);
-    std::vector<uint32_t> palette(40);
-    for (uint32_t& c : palette) c = rng() & 0xFFFFFF;
-    PIC_File_Data d = PIC_Make(64, 32, palette, false, false);
-    for (uint16_t& v : d.level0) v = uint16_t(rng() % palette.size());
-    Loaded t;
-    ASSERT_EQ(Load_PIC(d, t), 1);
-    for (int l = 1; l < 3; l++) {
-        uint16_t* want = Texture_Half_Level(t.T()->pFrames[0].pLevels[l - 1], 64 >> (l - 1),
-                                            32 >> (l - 1), &t.material);
-        ASSERT_NE(want, nullptr);
-        std::vector<uint16_t> w(want, want + (64 >> l) * (32 >> l));
-        std::free(want);
-        EXPECT_EQ(Level(t.T(), 0, l), w) << l;
+    struct Case {
+        const char* name;
+        int colours;
+        uint32_t (*colour)(std::mt19937&);
+    };
+    const Case cases[] = {
+        {"few colours", 40, [](std::mt19937& r) { return uint32_t(r() & 0xFFFFFF); }},
+        {"many colours", 3000, [](std::mt19937& r) { return uint32_t(r() & 0xFFFFFF); }},
+        // Channels on a coarse lattice: repeated colours and averages halfway between.
+        {"many ties", 6000, [](std::mt19937& r) { return uint32_t(r() & 0xF8F8F8); }},
+        // Packed in a few cells of the grid, with some far away.
+        {"one cluster", 2000,
+         [](std::mt19937& r) {
+             return r() % 50 ? uint32_t(0xC8C8C8 + (r() & 0x0F0F0F)) : uint32_t(r() & 0xFFFFFF);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(7);
+        std::vector<uint32_t> palette(size_t(c.colours));
+        for (uint32_t& colour : palette) colour = c.colour(rng);
+        PIC_File_Data d = PIC_Make(64, 32, palette, false, false);
+        d.index_size = 16;
+        for (uint16_t& v : d.level0) v = uint16_t(rng() % palette.size());
+        Loaded t;
+        ASSERT_EQ(Load_PIC(d, t), 1);
+        for (int l = 1; l < 3; l++) {
+            uint16_t* want = Texture_Half_Level(t.T()->pFrames[0].pLevels[l - 1], 64 >> (l - 1),
+                                                32 >> (l - 1), &t.material);
+            ASSERT_NE(want, nullptr);
+            std::vector<uint16_t> w(want, want + (64 >> l) * (32 >> l));
+            std::free(want);
+            EXPECT_EQ(Level(t.T(), 0, l), w) << l;
+        }
     }
 }
 
