@@ -1,5 +1,6 @@
 #include "models/chunks3ds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -129,6 +130,16 @@ int Chunk_Find_Name(int kind, const char* name) {
     return found == Names[kind].end() ? -1 : found->second;
 }
 
+// The current mesh's highest face corner (-1 without faces) and the vertices its array
+// has room for.
+int nCurMaxCorner = -1;
+int nCurVertexRoom;
+
+void Chunk_New_Mesh_State() {
+    nCurMaxCorner = -1;
+    nCurVertexRoom = 0;
+}
+
 } // namespace
 
 void Chunk_Begin_Pass(Model* model, int countPass) {
@@ -145,10 +156,12 @@ void Chunk_Begin_Pass(Model* model, int countPass) {
     pCurMesh = nullptr;
     nMeshIndex = nCameraIndex = nMaterialIndex = nLightIndex = 0;
     Chunk_Clear_Names();
+    Chunk_New_Mesh_State();
 }
 
 void Chunk_End_Load() {
     Chunk_Clear_Names();
+    Chunk_New_Mesh_State();
     pLoadModel = nullptr;
     pCurMesh = nullptr;
     nCurKind = BOUND_NONE;
@@ -402,6 +415,7 @@ int Chunk_Tri_Mesh(Chunk_File*, uint64_t) {
     if (bCountPass) return Chunk_Count(&pLoadModel->nMeshes);
     if (nMeshIndex >= pLoadModel->nMeshes) return -1;
     pCurMesh = &pLoadModel->pMeshes[nMeshIndex++];
+    Chunk_New_Mesh_State();
     pCurMesh->szName = Model_Copy_Name(szCurName);
     if (!pCurMesh->szName) return -1;
     Chunk_Add_Name(NAMES_MESH, pCurMesh->szName, nMeshIndex - 1);
@@ -413,33 +427,35 @@ int Chunk_Vertex_List(Chunk_File* file, uint64_t) {
     if (Chunk_Read_U16(file, &n) != 1) return -1;
     if (Chunk_Available(file) < 12 * (uint64_t)n) return -1;
     if (bCountPass || !pCurMesh) return Chunk_Read(file, nullptr, 12 * (uint64_t)n);
-    Vertex* vertices = Model_Create_Vertices(n);
-    if (n && !vertices) return -1;
+    // A further list for a mesh whose faces are read: they keep their corner numbers.
+    const bool faces = pCurMesh->nFaces > 0 && pCurMesh->pFaces;
+    if (faces && nCurMaxCorner >= n) return -1;
+    Vertex* vertices = pCurMesh->pVertices;
+    if (faces && n <= nCurVertexRoom) {
+        // Written over in place, so that many lists cost no pass over the faces each.
+        memset(vertices, 0, sizeof(Vertex) * n);
+    } else {
+        // Room for lists to come, so that the faces are re-pointed a few times at most.
+        int room = faces ? std::max<int>(n, std::min(2 * nCurVertexRoom, 65535)) : n;
+        vertices = Model_Create_Vertices(room);
+        if (n && !vertices) return -1;
+        Vertex* old = pCurMesh->pVertices;
+        for (int f = 0; faces && f < pCurMesh->nFaces; f++)
+            for (int k = 0; k < 3; k++)
+                pCurMesh->pFaces[f].pVertex[k] = vertices + (pCurMesh->pFaces[f].pVertex[k] - old);
+        free(old);
+        nCurVertexRoom = room;
+    }
+    pCurMesh->pVertices = vertices;
+    pCurMesh->nVertices = n;
+    // The reads cannot run short: the bytes are there.
     for (int i = 0; i < n; i++) {
         float xyz[3];
-        if (Chunk_Read_Floats(file, xyz, 3) != 1) {
-            free(vertices);
-            return -1;
-        }
+        if (Chunk_Read_Floats(file, xyz, 3) != 1) return -1;
         vertices[i].fX = xyz[0];
         vertices[i].fY = xyz[2];
         vertices[i].fZ = xyz[1];
     }
-    // A second list for the mesh: faces already read keep their corner numbers.
-    Vertex* old = pCurMesh->pVertices;
-    for (int f = 0; f < pCurMesh->nFaces && pCurMesh->pFaces; f++) {
-        for (int k = 0; k < 3; k++) {
-            std::ptrdiff_t corner = pCurMesh->pFaces[f].pVertex[k] - old;
-            if (corner >= n) {
-                free(vertices);
-                return -1;
-            }
-            pCurMesh->pFaces[f].pVertex[k] = vertices + corner;
-        }
-    }
-    free(old);
-    pCurMesh->pVertices = vertices;
-    pCurMesh->nVertices = n;
     return 1;
 }
 
@@ -457,6 +473,7 @@ int Chunk_Face_List(Chunk_File* file, uint64_t) {
     if (bCountPass || !pCurMesh) return Chunk_Read(file, nullptr, 8 * (uint64_t)n);
     Face* faces = Model_Create_Faces(n);
     if (n && !faces) return -1;
+    int max_corner = -1;
     for (int i = 0; i < n; i++) {
         uint16_t c[4];
         int read = 1;
@@ -470,10 +487,12 @@ int Chunk_Face_List(Chunk_File* file, uint64_t) {
         faces[i].pVertex[0] = &pCurMesh->pVertices[c[0]];
         faces[i].pVertex[1] = &pCurMesh->pVertices[c[2]];
         faces[i].pVertex[2] = &pCurMesh->pVertices[c[1]];
+        max_corner = std::max({max_corner, int(c[0]), int(c[1]), int(c[2])});
     }
     free(pCurMesh->pFaces);
     pCurMesh->pFaces = faces;
     pCurMesh->nFaces = n;
+    nCurMaxCorner = max_corner;
     return 1;
 }
 

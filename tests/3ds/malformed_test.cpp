@@ -179,6 +179,32 @@ TEST(Malformed, Table) {
              EXPECT_EQ(mesh.pFaces[0].pVertex[1], &mesh.pVertices[2]);
              EXPECT_EQ(mesh.pFaces[0].pVertex[1]->fX, 5);
          }},
+        // Lists that fit the array already there are written over it; what a mapping list
+        // gave the earlier list is gone, as with a new array.
+        {"third, shorter vertex list after the faces",
+         Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}) +
+                                  Vertex_List({5, 5, 5, 6, 5, 5, 5, 6, 5, 7, 7, 7}) +
+                                  Chunk(W3DS_MAPPING_LIST, U16(3) + Floats({1, 2, 3, 4, 5, 6})) +
+                                  Vertex_List({9, 9, 9, 8, 8, 8, 7, 7, 7}))),
+         [](const Model* m) {
+             const Mesh& mesh = m->pMeshes[0];
+             ASSERT_EQ(mesh.nVertices, 3);
+             EXPECT_EQ(mesh.pFaces[0].pVertex[0], &mesh.pVertices[0]);
+             EXPECT_EQ(mesh.pFaces[0].pVertex[1], &mesh.pVertices[2]);
+             EXPECT_EQ(mesh.pFaces[0].pVertex[1]->fX, 7);
+             EXPECT_EQ(mesh.pVertices[0].fU, 0);
+         }},
+        {"third vertex list longer than the two before",
+         Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}) +
+                                  Vertex_List({5, 5, 5, 6, 5, 5, 5, 6, 5, 7, 7, 7}) +
+                                  Vertex_List({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6,
+                                               6, 7, 7, 7, 8, 8, 8}))),
+         [](const Model* m) {
+             const Mesh& mesh = m->pMeshes[0];
+             ASSERT_EQ(mesh.nVertices, 8);
+             EXPECT_EQ(mesh.pFaces[0].pVertex[2], &mesh.pVertices[1]);
+             EXPECT_EQ(mesh.pFaces[0].pVertex[1]->fX, 3);
+         }},
         {"second vertex list too short for the faces",
          Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}) + Vertex_List({1, 1, 1}))), nullptr},
         {"second face list replaces the first",
