@@ -31,6 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (n == 0) __builtin_trap();
                 for (size_t i = 0; i < n; i++)
                     if (t->pFrames[fr].pLevels[l][i] >= t->nRamps) __builtin_trap();
+                // A colour table, where there is one, gives every entry of each texel's
+                // ramp: entry k is k/16 of each channel, truncated.
+                const uint32_t* colours =
+                    t->pFrames[fr].pColours ? t->pFrames[fr].pColours[l] : nullptr;
+                for (size_t i = 0; colours && i < n; i++) {
+                    const uint32_t c = colours[i];
+                    const Shade_Ramp& ramp = t->pPalette[t->pFrames[fr].pLevels[l][i]];
+                    for (uint32_t k = 0; k < 16; k++) {
+                        uint32_t want = (k * (c >> 16) >> 4 & 255) << 16 |
+                                        (k * (c >> 8 & 255) >> 4 & 255) << 8 |
+                                        (k * (c & 255) >> 4 & 255);
+                        if (ramp.entry[k] != want) __builtin_trap();
+                    }
+                }
             }
     }
     Texture_Free(material.pTexture);
