@@ -137,14 +137,13 @@ int Ini_Read_Float(const char* file, const char* key, float* value) {
     return Ini_Read_Float_Piece(file, key, value, INI_PIECE_GAME);
 }
 
-int Ini_Read_String(const char* file, const char* key, char** buffer, int size) {
-    std::vector<char> line;
-    Value_Text v;
-    int r = Ini_Scan(file, key, INI_PIECE_GAME, line, &v);
-    if (r != 1) return r;
+namespace {
+
+// The text between the value's first and last quote, cut to size - 1 characters.
+void String_Convert(const Value_Text& v, char** buffer, int size) {
     const char* open = Find_First(v.begin, v.end, '"');
     const char* close = open ? Find_Last(open + 1, v.end, '"') : nullptr;
-    if (size <= 0) return 1;
+    if (size <= 0) return;
     char* out = *buffer;
     size_t n = 0;
     if (open && close) {
@@ -153,6 +152,16 @@ int Ini_Read_String(const char* file, const char* key, char** buffer, int size) 
         memcpy(out, open + 1, n);
     }
     out[n] = '\0';
+}
+
+} // namespace
+
+int Ini_Read_String(const char* file, const char* key, char** buffer, int size) {
+    std::vector<char> line;
+    Value_Text v;
+    int r = Ini_Scan(file, key, INI_PIECE_GAME, line, &v);
+    if (r != 1) return r;
+    String_Convert(v, buffer, size);
     return 1;
 }
 
@@ -298,6 +307,7 @@ int Index_Value(const Ini_Index* index, int format, int n, Value_Text* v) {
     if (n < 0 || static_cast<size_t>(n) >= fam.begin.size()) return -1;
     const int64_t begin = fam.begin[static_cast<size_t>(n)];
     if (begin < 0) return -1;
+    if (!v) return 1;
     v->begin = index->text.data() + begin;
     v->end = v->begin + fam.length[static_cast<size_t>(n)];
     return 1;
@@ -310,6 +320,30 @@ int Ini_Index_Read_Int(const Ini_Index* index, int format, int n, int* value) {
     const int r = Index_Value(index, format, n, &v);
     if (r == 1) *value = Ini_To_Int(v.begin, v.end);
     return r;
+}
+
+int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buffer, int size) {
+    Value_Text v;
+    const int r = Index_Value(index, format, n, &v);
+    if (r == 1) String_Convert(v, buffer, size);
+    return r;
+}
+
+int Ini_Index_Count_Run(const char* file, const char* format, int count, Ini_Index** index) {
+    *index = nullptr;
+    if (count <= 0) return 0;
+    FILE* f = File_Open(file, "rb");
+    if (!f) return 0;
+    const long bytes = File_Bytes_Left(f);
+    fclose(f);
+    if (bytes < 0) return 0;
+    // Keys 0 .. n - 1 each need a place of their own in the file to begin at.
+    if (count > bytes + 1) count = int(bytes + 1);
+    *index = Ini_Index_Build(file, &format, 1, count, INI_PIECE_GAME);
+    if (!*index) return 0;
+    int n = 0;
+    while (n < count && Index_Value(*index, 0, n, nullptr) == 1) n++;
+    return n;
 }
 
 int Ini_Index_Read_Int_List(const Ini_Index* index, int format, int n, int** list, int maxCount,

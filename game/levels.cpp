@@ -75,19 +75,21 @@ void Levels_Load() {
     LevelNames = nullptr;
     int count = 0;
     if (Ini_Read_Int("Levels.ini", "Level_Count", &count) != 1 || count <= 0) return;
-    LevelNames = (char**)calloc((size_t)count, sizeof(char*));
-    if (!LevelNames) return;
+    // The names in one pass, and the list only as long as the names there are: the
+    // count alone can ask for gigabytes.
+    Ini_Index* index = nullptr;
+    const int names = Ini_Index_Count_Run("Levels.ini", "Level[%d].Name", count, &index);
+    LevelNames = names > 0 ? (char**)calloc((size_t)names, sizeof(char*)) : nullptr;
     char name[256];
     char* buffer = name;
-    char key[32];
-    for (int i = 0; i < count; i++) {
-        snprintf(key, sizeof key, "Level[%d].Name", i);
-        if (Ini_Read_String("Levels.ini", key, &buffer, 255) != 1) break;
+    for (int i = 0; LevelNames && i < names; i++) {
+        Ini_Index_Read_String(index, 0, i, &buffer, 255);
         char* copy = strdup(name);
         if (!copy) break;
         LevelNames[i] = copy;
         Level_Count = i + 1;
     }
+    Ini_Index_Free(index);
 }
 
 const char* Levels_Get_Next(const char* name) {

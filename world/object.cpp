@@ -263,15 +263,18 @@ Object* Object_Copy(const Object* in) {
 int Object_Find(const char* name, const char* file) {
     int count = 0;
     if (Ini_Read_Int(file, "Object_Num", &count) != 1) return -1;
+    // The names in one pass: a scan of the file per name made a long file quadratic.
+    Ini_Index* index = nullptr;
+    const int names = Ini_Index_Count_Run(file, "Object[%d].Name", count, &index);
     char text[TEXT_SIZE];
     char* pText = text;
-    char key[48];
-    for (int i = 0; i < count; i++) {
-        snprintf(key, sizeof key, "Object[%d].Name", i);
-        if (Ini_Read_String(file, key, &pText, TEXT_SIZE) != 1) return -1;
-        if (strcasecmp(text, name) == 0) return i;
+    int found = -1;
+    for (int i = 0; i < names && found < 0; i++) {
+        Ini_Index_Read_String(index, 0, i, &pText, TEXT_SIZE);
+        if (strcasecmp(text, name) == 0) found = i;
     }
-    return -1;
+    Ini_Index_Free(index);
+    return found;
 }
 
 Object* Object_Load(int index, const char* file) {

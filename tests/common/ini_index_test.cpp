@@ -46,6 +46,16 @@ void Expect_Same(const std::string& text, int piece) {
             EXPECT_EQ(ra, a.result);
             EXPECT_EQ(rb, b.result);
             EXPECT_EQ(a, b) << key << ": reader " << Show(a) << ", index " << Show(b);
+            // The string reader always reads in whole game pieces.
+            if (piece == INI_PIECE_GAME) {
+                char sa[8] = "unread", sb[8] = "unread";
+                char* ta = sa;
+                char* tb = sb;
+                EXPECT_EQ(Ini_Read_String("f.txt", key, &ta, 8),
+                          Ini_Index_Read_String(index, k, n, &tb, 8))
+                    << key;
+                EXPECT_STREQ(sa, sb) << key;
+            }
         }
     }
     Ini_Index_Free(index);
@@ -79,6 +89,10 @@ const Case kCases[] = {
     {"an entry split across pieces",
      "PVS[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9};\nxxxxxxxxxxxxxxxxxxxxxxxx PVS[18] = {1};\n", 16},
     {"a key cut at a piece edge", "aaaaaaaaaaaaPVS[19] = {1};\nPVS[19] = {2};\n", 14},
+    {"names",
+     "Material[0].Name = \"Brick\";\nMaterial[1].Name = bare;\nMaterial[2].Name = \"a \"b\" c\";\n"
+     "Material[3].Name = \"open;\nMaterial[4].Name = \"longer than eight\";\n",
+     INI_PIECE_GAME},
     {"a zero byte ends the line's text", std::string("PVS[20] = {1};\0PVS[21] = 2;\n", 28),
      INI_PIECE_GAME},
 };
@@ -111,6 +125,30 @@ TEST(Ini_Index, FirstEntryLinesAndMissingKeys) {
     EXPECT_EQ(Ini_Index_Read_Int(index, 1, kCount, &value), -1); // beyond the index
     EXPECT_EQ(Ini_Index_Read_Int(index, 3, 0, &value), -1);      // no such family
     Ini_Index_Free(index);
+}
+
+// A run of keys from 0 is as long as a loop of reads up to the first missing key finds
+// it, at most count, whatever the count says.
+TEST(Ini_Index, CountRunStopsAtTheFirstMissingKeyOrTheCount) {
+    Test_Dir dir;
+    Test_Dir::Write("f.txt", "L[0].N = \"a\";\nL[1].N = \"b\"; L[2].N\nL[4].N = \"d\";\n");
+    struct {
+        int count, run;
+    } cases[] = {{0, 0}, {-5, 0}, {1, 1}, {2, 2}, {3, 3}, {2147483647, 3}};
+    for (const auto& c : cases) {
+        Ini_Index* index = nullptr;
+        EXPECT_EQ(Ini_Index_Count_Run("f.txt", "L[%d].N", c.count, &index), c.run) << c.count;
+        char text[4] = "";
+        char* t = text;
+        if (c.run == 3) {
+            EXPECT_EQ(Ini_Index_Read_String(index, 0, 2, &t, 4), 1);
+            EXPECT_STREQ(text, "b"); // the line it stands on
+        }
+        Ini_Index_Free(index);
+    }
+    Ini_Index* index = nullptr;
+    EXPECT_EQ(Ini_Index_Count_Run("missing.txt", "L[%d].N", 5, &index), 0);
+    EXPECT_EQ(index, nullptr);
 }
 
 TEST(Ini_Index, UnopenableFilesAndFormatsItCannotServe) {

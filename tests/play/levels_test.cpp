@@ -39,6 +39,10 @@ TEST_F(Level_List, ReadsTheNamesUpToTheFirstMissingOne) {
         {"two names of three",
          "Level_Count = 3;\nLevel[0].Name = \"One.txt\";\nLevel[1].Name = \"Two.txt\";\n",
          {"One.txt", "Two.txt"}},
+        // The count alone cannot size the list: it costs nothing to write.
+        {"a count far above the names",
+         "Level_Count = 2147483647;\nLevel[0].Name = \"a.txt\";\nLevel[1].Name = \"b.txt\";\n",
+         {"a.txt", "b.txt"}},
         {"a gap cuts the list",
          "Level_Count = 3;\nLevel[0].Name = \"One.txt\";\nLevel[2].Name = \"Three.txt\";\n",
          {"One.txt"}},
