@@ -95,6 +95,14 @@ int Clamp_To_Int(float value) {
     return (int)value;
 }
 
+// The lowest free slot at or above *from, which is left at that slot.
+Particle* Find_Free_From(Particle_System* system, int* from) {
+    if (!system || !system->pParticles) return nullptr;
+    for (int& i = *from; i < system->Particle_Buffer; i++)
+        if (system->pParticles[i].bAlive == 0) return &system->pParticles[i];
+    return nullptr;
+}
+
 void Give_Birth(Particle_System* s, Particle* p) {
     p->fSize = Particles_Random() * s->Size_Dta + s->Size_Min;
     const int life = Clamp_To_Int(Particles_Random() * (float)s->Life_Dta + (float)s->Life_Min);
@@ -194,9 +202,12 @@ int Particles_Create_System(int id, const Matrix* placement, float gx, float gy,
     s->Material = t->Material;
     s->Particle_Buffer = t->Particle_Buffer;
     s->Id = h;
-    // A buffer of no slots gives a system that never emits.
+    // A buffer of no slots gives a system that never emits. One above the limit fails as
+    // memory running out would: the number alone could ask for gigabytes.
     if (s->Particle_Buffer > 0) {
-        s->pParticles = (Particle*)std::calloc((size_t)s->Particle_Buffer, sizeof(Particle));
+        s->pParticles = s->Particle_Buffer <= PARTICLE_BUFFER_MAX
+                            ? (Particle*)std::calloc((size_t)s->Particle_Buffer, sizeof(Particle))
+                            : nullptr;
         if (!s->pParticles) {
             Particle_System* shrunk = (Particle_System*)std::realloc(
                 pLiveSystems, (size_t)(h > 0 ? h : 1) * sizeof(Particle_System));
@@ -272,8 +283,11 @@ void Particles_Update_System(int handle) {
         if (Clock_Since(Clock_Now(), p->nBirth) >= 0.3 * p->nLife) p->fSize += dt * p->fSizeRate;
     }
     if (Clock_Since(Clock_Now(), s->nLastBurst) >= s->Interval) {
+        // Each birth takes the lowest free slot; the slots below the last one taken are
+        // all alive, so the search goes on from there rather than from 0.
+        int from = 0;
         for (int q = 0; q < s->Quantum; q++) {
-            Particle* p = Particles_Find_Free(s);
+            Particle* p = Find_Free_From(s, &from);
             if (!p) break;
             Give_Birth(s, p);
         }
@@ -304,10 +318,8 @@ int Particles_Draw_System(int handle, uint32_t* frame, const Matrix* camera) {
 }
 
 Particle* Particles_Find_Free(Particle_System* system) {
-    if (!system || !system->pParticles) return nullptr;
-    for (int i = 0; i < system->Particle_Buffer; i++)
-        if (system->pParticles[i].bAlive == 0) return &system->pParticles[i];
-    return nullptr;
+    int from = 0;
+    return Find_Free_From(system, &from);
 }
 
 float Particles_Random() {

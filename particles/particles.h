@@ -53,6 +53,9 @@ struct Particle_System {
     float Light_B;
 };
 
+// The most slots a live system takes: a system whose template asks for more is not made.
+constexpr int PARTICLE_BUFFER_MAX = 65536;
+
 extern int Emitter_Num;
 extern Particle_System* Emitter;
 
@@ -66,7 +69,8 @@ void Particles_Free();
 // The first template with this Id, or null.
 Particle_System* Particles_Find_Emitter(int id);
 
-// Handle of the new system, or -1.
+// Handle of the new system, or -1: no such template, no placement, memory out, or a
+// buffer above PARTICLE_BUFFER_MAX.
 int Particles_Create_System(int id, const Matrix* placement, float gx, float gy, float gz);
 // Number of live systems afterwards.
 int Particles_Delete_System(int handle);

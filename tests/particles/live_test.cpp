@@ -164,6 +164,32 @@ TEST_F(Live_Test, BurstsFollowTheIntervalQuantumAndBuffer) {
     }
 }
 
+// One burst fills the free slots from the lowest up, past the live ones between them.
+TEST_F(Live_Test, ABurstFillsTheLowestFreeSlots) {
+    Particles_Ini_Emitter e;
+    e.Set("Particle_Buffer", "6");
+    e.Set("Quantum", "3");
+    e.Set("Interval", "10");
+    const int h = System(e, identity);
+    Step(h, 10);
+    Step(h, 10);
+    ASSERT_EQ(Alive(h), 6);
+    Particle* slots = pLiveSystems[h].pParticles;
+    for (int i : {1, 3, 4}) slots[i].bAlive = 0;
+    Step(h, 10);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(slots[i].bAlive, 1) << i;
+}
+
+TEST_F(Live_Test, ABufferAboveTheLimitMakesNoSystem) {
+    Particles_Ini_Emitter e;
+    e.Particle_Buffer = std::to_string(PARTICLE_BUFFER_MAX + 1);
+    EXPECT_EQ(System(e, identity), -1);
+    EXPECT_EQ(nLiveSystems, 0);
+    Particles_Free();
+    e.Particle_Buffer = std::to_string(PARTICLE_BUFFER_MAX);
+    EXPECT_EQ(System(e, identity), 0);
+}
+
 TEST_F(Live_Test, FreedSlotsAreReusedLowestFirst) {
     Particles_Ini_Emitter e;
     e.Set("Particle_Buffer", "3");
