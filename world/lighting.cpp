@@ -35,8 +35,10 @@ void Set_Ambient(Mesh* mesh, int ambient) {
 void Clamp_Channels(Mesh* mesh) {
     for (int i = 0; i < mesh->nVertices; i++) {
         float* c[3] = {&mesh->pVertices[i].fR, &mesh->pVertices[i].fG, &mesh->pVertices[i].fB};
+        // Written so that a channel that is not a number (lights of +inf and -inf on one
+        // vertex) takes the upper limit too.
         for (float* v : c) {
-            if (*v > CHANNEL_MAX) *v = CHANNEL_MAX;
+            if (!(*v <= CHANNEL_MAX)) *v = CHANNEL_MAX;
             if (*v < CHANNEL_MIN) *v = CHANNEL_MIN;
         }
     }
@@ -85,6 +87,9 @@ void Add_Light(Mesh* mesh, const float* lp, const float* lc, bool facing) {
             }
             f = Clamp01(f);
         }
+        // Out of reach adds nothing, also for a colour past the float range (0 x inf is
+        // not a number).
+        if (f == 0) continue;
         v->fR = (float)(v->fR + f * lc[0]);
         v->fG = (float)(v->fG + f * lc[1]);
         v->fB = (float)(v->fB + f * lc[2]);

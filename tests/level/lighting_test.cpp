@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -132,6 +133,21 @@ TEST(Lighting, CellLightFadesLinearlyTo300Units) {
         Expect_Colour(m.vertices[0], (float)(16 + c.f * 200), (float)(32 + c.f * 100),
                       (float)(48 + c.f * 50));
     }
+}
+
+// A colour past the float range ("inf", "1e39") lights what it reaches to the limit and
+// leaves the rest alone; lights of +inf and -inf on one vertex give the upper limit.
+TEST(Lighting, ColoursPastTheFloatRangeStayInTheLimits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Test_Sectors s(2, {{0, 1}});
+    Test_Mesh m({{0, 0, 0}, {400, 0, 0}});
+    Light_Cell(m, {{{0, 0, 0}, {inf, -inf, 100}, 1}}, &s.sectors[0], 0x404040);
+    Expect_Colour(m.vertices[0], 240, 10, 164, 0);
+    Expect_Colour(m.vertices[1], 64, 64, 64, 0);
+    Test_Mesh both({{0, 0, 0}});
+    Light_Cell(both, {{{0, 0, 0}, {inf, 0, 0}, 1}, {{0, 0, 0}, {-inf, 0, 0}, 1}}, &s.sectors[0],
+               0x404040);
+    Expect_Colour(both.vertices[0], 240, 64, 64, 0);
 }
 
 TEST(Lighting, OnlyLightsOfVisibleCellsCount) {
