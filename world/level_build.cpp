@@ -278,6 +278,9 @@ int Level_Find_Material(const char* name, const Model* model) {
 
 int Level_Merge_Materials(Object* object, Model* world) {
     Model* shown = object->pShownModel;
+    // Each named material's world entry once found, or -1: a model of many faces and
+    // materials would otherwise search the world's names again for every face.
+    std::vector<int> merged((size_t)(shown->nMaterials > 0 ? shown->nMaterials : 0), -1);
     for (int i = 0; i < shown->nMeshes; i++) {
         Mesh* mesh = &shown->pMeshes[i];
         for (int f = 0; f < mesh->nFaces; f++) {
@@ -287,6 +290,10 @@ int Level_Merge_Materials(Object* object, Model* world) {
             if (m >= shown->nMaterials) {
                 if (world->nMaterials < 1) return 0;
                 face->nMaterial = 0;
+                continue;
+            }
+            if (merged[(size_t)m] >= 0) {
+                face->nMaterial = merged[(size_t)m];
                 continue;
             }
             Material* own = &shown->pMaterials[m];
@@ -307,6 +314,8 @@ int Level_Merge_Materials(Object* object, Model* world) {
                 own->pOffsetMap = nullptr;
                 k = world->nMaterials++;
             }
+            // A material without a name is never found, so it keeps being added, as before.
+            if (own->szName) merged[(size_t)m] = k;
             face->nMaterial = k;
         }
     }
