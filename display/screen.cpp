@@ -8,13 +8,17 @@ int nWindowWidth = 0;
 int nWindowHeight = 0;
 
 namespace {
-// Larger than any display; a size outside 1..kMaxSide cannot make a window or a frame.
+// Larger than any display; a larger side cannot make a window or a frame.
 constexpr int kMaxSide = 16384;
 
+// The least sides whose HUD images, made at 0.4 of the width and 0.2 of the height, keep
+// a pixel each.
+constexpr int kMinWidth = 3, kMinHeight = 5;
+
 // A size every part of the game can serve: a window and frame buffers, and the images
-// made at the frame's size (the loading screen, the menu backgrounds).
+// made at the frame's size (the loading screen, the menu backgrounds) or a part of it.
 bool Size_Runs(int width, int height) {
-    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+    return width >= kMinWidth && height >= kMinHeight && width <= kMaxSide && height <= kMaxSide &&
            int64_t(width) * height <= IMAGE_MAX_PIXELS;
 }
 } // namespace

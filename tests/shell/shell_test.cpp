@@ -267,6 +267,10 @@ TEST(Screen_Read_Size, SystemIni) {
         {"Width = 0;\nHeight = 480;\n", 320, 200},
         {"Width = -640;\nHeight = 480;\n", 320, 200},
         {"Width = 640;\nHeight = 99999;\n", 320, 200},
+        // The HUD images must keep a pixel each.
+        {"Width = 3;\nHeight = 5;\n", 3, 5},
+        {"Width = 2;\nHeight = 100;\n", 320, 200},
+        {"Width = 100;\nHeight = 4;\n", 320, 200},
         // Frame-sized images (loading screen, menu backgrounds) must be possible.
         {"Width = 16384;\nHeight = 4096;\n", 16384, 4096},
         {"Width = 16384;\nHeight = 4097;\n", 320, 200},
