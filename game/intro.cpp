@@ -151,17 +151,21 @@ int Intro_Read_Segments(std::vector<Intro_Segment>* segments) {
     segments->clear();
     int lines = 0;
     if (Ini_Read_Int("Intro.ini", "Line_Count", &lines) != 1) return 0;
+    // Every line's key in one pass: a scan of the file per key made a long file quadratic.
+    // A line missing fails the whole list.
+    Ini_Index* index = nullptr;
+    const int run = Ini_Index_Count_Run("Intro.ini", "Line[%d]", lines, &index);
+    if (lines > 0 && run < lines) {
+        Ini_Index_Free(index);
+        return 0;
+    }
     int values[kMaxListValues];
     for (int j = 0; j < lines; j++) {
-        char key[32];
-        snprintf(key, sizeof key, "Line[%d]", j);
         int* list = values;
-        int stored = 0, n = 0;
-        if (Ini_Read_Int_List_Stored("Intro.ini", key, &list, kMaxListValues, &stored) != 1)
-            return 0;
-        if (Ini_Count_List("Intro.ini", key, &n) != 1) return 0;
-        // Only the values read, and only whole points.
-        n = std::min(n, stored) & ~1;
+        int stored = 0;
+        Ini_Index_Read_Int_List(index, 0, j, &list, kMaxListValues, &stored);
+        // Only the values read (never more than the list's count), and only whole points.
+        const int n = stored & ~1;
         for (int i = 0; i + 3 < n; i += 2) {
             if (int(segments->size()) >= kMaxSegments) break;
             Intro_Segment s;
@@ -176,6 +180,7 @@ int Intro_Read_Segments(std::vector<Intro_Segment>* segments) {
             segments->push_back(s);
         }
     }
+    Ini_Index_Free(index);
     return 1;
 }
 

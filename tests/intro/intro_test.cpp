@@ -137,6 +137,25 @@ TEST_F(Intro, SegmentCountsOfOddShortAndLongLines) {
     }
 }
 
+TEST_F(Intro, AMissingLineFailsTheList) {
+    struct Case {
+        const char* what;
+        const char* file;
+        int result;
+    } cases[] = {
+        {"no count", "Line[0] = {0, 0, 10, 10};\n", 0},
+        {"no lines", "Line_Count = 0;\n", 1},
+        {"a line missing", "Line_Count = 3;\nLine[0] = {0, 0, 9, 9};\nLine[2] = {1, 1};\n", 0},
+        {"a count far above the lines", "Line_Count = 2147483647;\nLine[0] = {0, 0, 9, 9};\n", 0},
+        {"two lines on one entry line", "Line_Count = 2;\nLine[0] Line[1] = {0, 0, 9, 9};\n", 1},
+    };
+    for (const Case& c : cases) {
+        Test_Dir::Write("Intro.ini", c.file);
+        std::vector<Intro_Segment> s;
+        EXPECT_EQ(Intro_Read_Segments(&s), c.result) << c.what;
+    }
+}
+
 TEST_F(Intro, StampingRules) {
     // A later segment of length 0 stamps nothing; the first of length 0 stamps its point.
     EXPECT_EQ(Stamps_Of({{100, 100, 100, 100}}), (Points{{123, 130}}));
