@@ -5,11 +5,14 @@
 #include "particles/particles.h"
 #include "world/lighting.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 Model* Tiles[LEVEL_TILES];
@@ -276,11 +279,26 @@ int Level_Find_Material(const char* name, const Model* model) {
     return -1;
 }
 
+namespace {
+
+// A name as strcasecmp compares it (the "C" locale folds ASCII only).
+std::string Folded(const char* name) {
+    std::string s(name);
+    for (char& c : s) c = (char)tolower((unsigned char)c);
+    return s;
+}
+
+} // namespace
+
 int Level_Merge_Materials(Object* object, Model* world) {
     Model* shown = object->pShownModel;
     // Each named material's world entry once found, or -1: a model of many faces and
     // materials would otherwise search the world's names again for every face.
     std::vector<int> merged((size_t)(shown->nMaterials > 0 ? shown->nMaterials : 0), -1);
+    // The world's names, folded, to their first entry, as Level_Find_Material finds them.
+    std::unordered_map<std::string, int> names;
+    for (int k = 0; k < world->nMaterials; k++)
+        if (world->pMaterials[k].szName) names.try_emplace(Folded(world->pMaterials[k].szName), k);
     for (int i = 0; i < shown->nMeshes; i++) {
         Mesh* mesh = &shown->pMeshes[i];
         for (int f = 0; f < mesh->nFaces; f++) {
@@ -297,7 +315,11 @@ int Level_Merge_Materials(Object* object, Model* world) {
                 continue;
             }
             Material* own = &shown->pMaterials[m];
-            int k = Level_Find_Material(own->szName, world);
+            int k = -1;
+            if (own->szName) {
+                auto found = names.find(Folded(own->szName));
+                if (found != names.end()) k = found->second;
+            }
             if (k < 0) {
                 Material* grown = (Material*)realloc(
                     world->pMaterials, sizeof(Material) * ((size_t)world->nMaterials + 1));
@@ -313,6 +335,7 @@ int Level_Merge_Materials(Object* object, Model* world) {
                 own->pTexture = nullptr;
                 own->pOffsetMap = nullptr;
                 k = world->nMaterials++;
+                if (entry->szName) names.try_emplace(Folded(entry->szName), k);
             }
             // A material without a name is never found, so it keeps being added, as before.
             if (own->szName) merged[(size_t)m] = k;
