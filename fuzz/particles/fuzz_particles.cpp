@@ -71,7 +71,9 @@ void Run(const uint8_t* data, size_t size) {
     std::vector<uint32_t> frame(W * H, 0);
     std::vector<int> handles;
     for (int i = 0; ok && i < Emitter_Num; i++) {
-        if (Emitter[i].Particle_Buffer > kMostParticles) continue;
+        // A system is made from the first template of its Id, which need not be this one.
+        const Particle_System* t = Particles_Find_Emitter(Emitter[i].Id);
+        if (!t || t->Particle_Buffer > kMostParticles) continue;
         const int h = Particles_Create_System(Emitter[i].Id, &place, 0.0f, 1.0f, 0.0f);
         if (h != (int)handles.size()) __builtin_trap();
         handles.push_back(h);
