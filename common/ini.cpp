@@ -329,7 +329,8 @@ int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buff
     return r;
 }
 
-int Ini_Index_Count_Run(const char* file, const char* format, int count, Ini_Index** index) {
+int Ini_Index_Count_Run(const char* file, const char* const* formats, int nFormats, int count,
+                        Ini_Index** index) {
     *index = nullptr;
     if (count <= 0) return 0;
     FILE* f = File_Open(file, "rb");
@@ -339,10 +340,14 @@ int Ini_Index_Count_Run(const char* file, const char* format, int count, Ini_Ind
     if (bytes < 0) return 0;
     // Keys 0 .. n - 1 each need a place of their own in the file to begin at.
     if (count > bytes + 1) count = int(bytes + 1);
-    *index = Ini_Index_Build(file, &format, 1, count, INI_PIECE_GAME);
+    *index = Ini_Index_Build(file, formats, nFormats, count, INI_PIECE_GAME);
     if (!*index) return 0;
     int n = 0;
-    while (n < count && Index_Value(*index, 0, n, nullptr) == 1) n++;
+    for (; n < count; n++) {
+        int k = 0;
+        while (k < nFormats && Index_Value(*index, k, n, nullptr) == 1) k++;
+        if (k < nFormats) break;
+    }
     return n;
 }
 

@@ -43,7 +43,9 @@ int Ini_Index_Read_Int(const Ini_Index* index, int format, int n, int* value);
 int Ini_Index_Read_Int_List(const Ini_Index* index, int format, int n, int** list, int maxCount,
                             int* stored);
 int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buffer, int size);
-// For a family read as a run, key 0, 1, ... up to the first missing one and below count
-// (as a loop of Ini_Read_String calls reads it): how long that run is, with the index
-// holding its keys in *index (null when the file cannot be read; free it either way).
-int Ini_Index_Count_Run(const char* file, const char* format, int count, Ini_Index** index);
+// For families read as a run, n = 0, 1, ... up to the first n with a key missing in any
+// of them and below count (as a loop of per-key reads goes): how long that run is, with
+// the index holding the keys in *index (null when the file cannot be read; free it
+// either way).
+int Ini_Index_Count_Run(const char* file, const char* const* formats, int nFormats, int count,
+                        Ini_Index** index);

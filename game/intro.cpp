@@ -154,7 +154,8 @@ int Intro_Read_Segments(std::vector<Intro_Segment>* segments) {
     // Every line's key in one pass: a scan of the file per key made a long file quadratic.
     // A line missing fails the whole list.
     Ini_Index* index = nullptr;
-    const int run = Ini_Index_Count_Run("Intro.ini", "Line[%d]", lines, &index);
+    const char* const kLineFormat = "Line[%d]";
+    const int run = Ini_Index_Count_Run("Intro.ini", &kLineFormat, 1, lines, &index);
     if (lines > 0 && run < lines) {
         Ini_Index_Free(index);
         return 0;

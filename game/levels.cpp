@@ -78,7 +78,8 @@ void Levels_Load() {
     // The names in one pass, and the list only as long as the names there are: the
     // count alone can ask for gigabytes.
     Ini_Index* index = nullptr;
-    const int names = Ini_Index_Count_Run("Levels.ini", "Level[%d].Name", count, &index);
+    const char* const kNameFormat = "Level[%d].Name";
+    const int names = Ini_Index_Count_Run("Levels.ini", &kNameFormat, 1, count, &index);
     LevelNames = names > 0 ? (char**)calloc((size_t)names, sizeof(char*)) : nullptr;
     char name[256];
     char* buffer = name;

@@ -123,6 +123,21 @@ int Menu_Load_Table(const char* file, Menu_Table* t, int i) {
     // The menu code needs a selectable item in every table.
     ok = ok && t->item_num >= 1 && t->def_status >= 0 && t->def_status < t->item_num;
     ok = ok && (t->bkgnd = Text("bkgnd")) != nullptr;
+    // The items' keys in one pass: a scan of the file per key made a long menu quadratic.
+    // Every item needs all three.
+    char formats[3][96];
+    const char* const names[3] = {formats[0], formats[1], formats[2]};
+    snprintf(formats[0], sizeof formats[0], "Menu.table[%d].item[%%d].name", i);
+    snprintf(formats[1], sizeof formats[1], "Menu.table[%d].item[%%d].desc", i);
+    snprintf(formats[2], sizeof formats[2], "Menu.table[%d].item[%%d].func_id", i);
+    Ini_Index* index = nullptr;
+    if (ok) ok = Ini_Index_Count_Run(file, names, 3, t->item_num, &index) == t->item_num;
+    auto Item_Text = [&](int field, int k) -> char* {
+        char text[kTextSize] = "";
+        char* buffer = text;
+        Ini_Index_Read_String(index, field, k, &buffer, kTextSize);
+        return strdup(text);
+    };
     // The items array grows as items are read, so a huge count in a short file fails
     // at its first missing item rather than at an allocation.
     for (int k = 0; ok && k < t->item_num; k++) {
@@ -132,18 +147,15 @@ int Menu_Load_Table(const char* file, Menu_Table* t, int i) {
         Menu_Item& item = t->item[k];
         item = Menu_Item{};
         items = k + 1;
-        char field[48];
-        snprintf(field, sizeof field, "item[%d].name", k);
-        ok = (item.name = Text(field)) != nullptr;
-        snprintf(field, sizeof field, "item[%d].desc", k);
-        ok = ok && (item.desc = Text(field)) != nullptr;
-        snprintf(field, sizeof field, "item[%d].func_id", k);
-        ok = ok && Int(field, &item.func_id);
+        ok = (item.name = Item_Text(0, k)) != nullptr;
+        ok = ok && (item.desc = Item_Text(1, k)) != nullptr;
+        ok = ok && Ini_Index_Read_Int(index, 2, k, &item.func_id) == 1;
         if (!ok) break;
         int width =
             item.func_id & FUNC_SHOW_VALUE ? Menu_Measure(item.name) : (int)strlen(item.name);
         if (width > t->max_width) t->max_width = width;
     }
+    Ini_Index_Free(index);
     if (ok && items == t->item_num) return 1;
     Free_Table(t, items);
     return 0;

@@ -265,7 +265,8 @@ int Object_Find(const char* name, const char* file) {
     if (Ini_Read_Int(file, "Object_Num", &count) != 1) return -1;
     // The names in one pass: a scan of the file per name made a long file quadratic.
     Ini_Index* index = nullptr;
-    const int names = Ini_Index_Count_Run(file, "Object[%d].Name", count, &index);
+    const char* const kNameFormat = "Object[%d].Name";
+    const int names = Ini_Index_Count_Run(file, &kNameFormat, 1, count, &index);
     char text[TEXT_SIZE];
     char* pText = text;
     int found = -1;

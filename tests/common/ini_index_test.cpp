@@ -131,13 +131,14 @@ TEST(Ini_Index, FirstEntryLinesAndMissingKeys) {
 // it, at most count, whatever the count says.
 TEST(Ini_Index, CountRunStopsAtTheFirstMissingKeyOrTheCount) {
     Test_Dir dir;
+    const char* const kRun = "L[%d].N";
     Test_Dir::Write("f.txt", "L[0].N = \"a\";\nL[1].N = \"b\"; L[2].N\nL[4].N = \"d\";\n");
     struct {
         int count, run;
     } cases[] = {{0, 0}, {-5, 0}, {1, 1}, {2, 2}, {3, 3}, {2147483647, 3}};
     for (const auto& c : cases) {
         Ini_Index* index = nullptr;
-        EXPECT_EQ(Ini_Index_Count_Run("f.txt", "L[%d].N", c.count, &index), c.run) << c.count;
+        EXPECT_EQ(Ini_Index_Count_Run("f.txt", &kRun, 1, c.count, &index), c.run) << c.count;
         char text[4] = "";
         char* t = text;
         if (c.run == 3) {
@@ -146,8 +147,14 @@ TEST(Ini_Index, CountRunStopsAtTheFirstMissingKeyOrTheCount) {
         }
         Ini_Index_Free(index);
     }
+    // With two families the run ends where either misses a key.
+    Test_Dir::Write("g.txt", "A[0] = 1;\nB[0] = 1;\nA[1] = 2;\nA[2] = 3;\nB[2] = 3;\n");
+    const char* const kTwo[] = {"A[%d]", "B[%d]"};
+    Ini_Index* two = nullptr;
+    EXPECT_EQ(Ini_Index_Count_Run("g.txt", kTwo, 2, 3, &two), 1);
+    Ini_Index_Free(two);
     Ini_Index* index = nullptr;
-    EXPECT_EQ(Ini_Index_Count_Run("missing.txt", "L[%d].N", 5, &index), 0);
+    EXPECT_EQ(Ini_Index_Count_Run("missing.txt", &kRun, 1, 5, &index), 0);
     EXPECT_EQ(index, nullptr);
 }
 
