@@ -322,6 +322,13 @@ int Ini_Index_Read_Int(const Ini_Index* index, int format, int n, int* value) {
     return r;
 }
 
+int Ini_Index_Read_Float(const Ini_Index* index, int format, int n, float* value) {
+    Value_Text v;
+    const int r = Index_Value(index, format, n, &v);
+    if (r == 1) *value = Ini_To_Float(v.begin, v.end);
+    return r;
+}
+
 int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buffer, int size) {
     Value_Text v;
     const int r = Index_Value(index, format, n, &v);

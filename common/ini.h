@@ -42,6 +42,7 @@ void Ini_Index_Free(Ini_Index* index);
 int Ini_Index_Read_Int(const Ini_Index* index, int format, int n, int* value);
 int Ini_Index_Read_Int_List(const Ini_Index* index, int format, int n, int** list, int maxCount,
                             int* stored);
+int Ini_Index_Read_Float(const Ini_Index* index, int format, int n, float* value);
 int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buffer, int size);
 // For families read as a run, n = 0, 1, ... up to the first n with a key missing in any
 // of them and below count (as a loop of per-key reads goes): how long that run is, with

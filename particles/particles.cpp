@@ -30,8 +30,18 @@ char* Copy_Text(const char* text) {
     return copy;
 }
 
-std::string Key(int index, const char* field) {
-    return "Emitter[" + std::to_string(index) + "]." + field;
+// The keys of a template after "Emitter[%d].", one family of the index each.
+const char* const kFields[] = {
+    "Name",          "Id",       "Material", "Particle_Buffer", "Quantum",   "Interval",
+    "Allow_Gravity", "Life_Min", "Life_Dta", "Vel_Min",         "Vel_Dta",   "Accel_Min",
+    "Accel_Dta",     "Size_Min", "Size_Dta", "Angle_Min",       "Angle_Dta", "Spread_Min",
+    "Spread_Dta",    "Light_R",  "Light_G",  "Light_B"};
+constexpr int kFieldCount = int(sizeof kFields / sizeof kFields[0]);
+
+int Field(const char* name) {
+    for (int k = 0; k < kFieldCount; k++)
+        if (std::strcmp(kFields[k], name) == 0) return k;
+    return -1;
 }
 
 // Every template has to name each of its keys once, "Emitter[i]." at the least, so a
@@ -44,22 +54,23 @@ long Most_Templates(const char* file) {
     return bytes < 0 ? 0 : bytes / 11;
 }
 
-int Read_Int(const char* file, int index, const char* field, int* value) {
-    return Ini_Read_Int(file, Key(index, field).c_str(), value) == 1;
+// The reads of one key of template i, from the index as the per-key readers give them.
+int Read_Int(const Ini_Index* file, int i, const char* field, int* value) {
+    return Ini_Index_Read_Int(file, Field(field), i, value) == 1;
 }
 
-int Read_Float(const char* file, int index, const char* field, float* value) {
-    return Ini_Read_Float(file, Key(index, field).c_str(), value) == 1;
+int Read_Float(const Ini_Index* file, int i, const char* field, float* value) {
+    return Ini_Index_Read_Float(file, Field(field), i, value) == 1;
 }
 
-int Read_Text(const char* file, int index, const char* field, char* scratch, char** stored) {
-    if (Ini_Read_String(file, Key(index, field).c_str(), &scratch, kTextSize) != 1) return 0;
+int Read_Text(const Ini_Index* file, int i, const char* field, char* scratch, char** stored) {
+    if (Ini_Index_Read_String(file, Field(field), i, &scratch, kTextSize) != 1) return 0;
     *stored = Copy_Text(scratch);
     return *stored != nullptr;
 }
 
 // One template, its keys in the file's documented order; 0 at the first that fails.
-int Read_Template(const char* file, int i, char* scratch, Particle_System* e) {
+int Read_Template(const Ini_Index* file, int i, char* scratch, Particle_System* e) {
     if (!Read_Text(file, i, "Name", scratch, &e->Name)) return 0;
     if (!Read_Int(file, i, "Id", &e->Id)) return 0;
     if (!Read_Text(file, i, "Material", scratch, &e->Material.szName)) return 0;
@@ -154,13 +165,20 @@ int Particles_Init(const char* file) {
         }
     }
     Emitter_Num = count;
-    for (int i = 0; i < count; i++)
-        if (!Read_Template(file, i, scratch, &Emitter[i])) {
-            std::free(scratch);
-            return 0;
-        }
+    // Every key of every template in one pass: a scan of the file per key made a long
+    // file quadratic.
+    std::string formats[kFieldCount];
+    const char* names[kFieldCount];
+    for (int k = 0; k < kFieldCount; k++) {
+        formats[k] = std::string("Emitter[%d].") + kFields[k];
+        names[k] = formats[k].c_str();
+    }
+    Ini_Index* index = Ini_Index_Build(file, names, kFieldCount, count, INI_PIECE_GAME);
+    int ok = 1;
+    for (int i = 0; ok && i < count; i++) ok = Read_Template(index, i, scratch, &Emitter[i]);
+    Ini_Index_Free(index);
     std::free(scratch);
-    return 1;
+    return ok;
 }
 
 void Particles_Free() {
