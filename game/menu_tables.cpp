@@ -138,8 +138,8 @@ int Menu_Load_Table(const char* file, Menu_Table* t, int i) {
         Ini_Index_Read_String(index, field, k, &buffer, kTextSize);
         return strdup(text);
     };
-    // The items array grows as items are read, so a huge count in a short file fails
-    // at its first missing item rather than at an allocation.
+    // A count above the items in the file has failed above, so the array grows only to
+    // items that are there.
     for (int k = 0; ok && k < t->item_num; k++) {
         void* grown = Grow(t->item, &capacity, k + 1, sizeof(Menu_Item));
         if (!grown) break;

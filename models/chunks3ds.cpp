@@ -115,8 +115,9 @@ namespace {
 enum { NAMES_LIGHT, NAMES_MATERIAL, NAMES_MESH, NAMES_CAMERA, NAME_KINDS };
 std::unordered_map<std::string_view, int> Names[NAME_KINDS];
 
+// Emptied with their buckets, which a file of many names would otherwise leave held.
 void Chunk_Clear_Names() {
-    for (auto& names : Names) names.clear();
+    for (auto& names : Names) names = {};
 }
 
 // The name just given to entry index of a kind: a later entry of the same name is never
