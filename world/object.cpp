@@ -98,6 +98,19 @@ int Load_Fields(Object* o, int i, Reader& r) {
     return 1;
 }
 
+// The families of a model's keys, in the order they are read.
+enum {
+    kModelName,
+    kModelTime,
+    kModelBackTime,
+    kModelPoints,
+    kModelHealth,
+    kModelKeys,
+    kModelStatus,
+    kModelBehaviour,
+    kModelFields
+};
+
 int Load_Models(Object* o, int i, Reader& r) {
     const int n = o->Model_Num;
     o->pModels = (Model**)calloc((size_t)n, sizeof(Model*));
@@ -108,25 +121,42 @@ int Load_Models(Object* o, int i, Reader& r) {
         *a = (int*)calloc((size_t)n, sizeof(int));
         if (!*a) return 0;
     }
-    for (int j = 0; j < n; j++) {
-        if (!r.Text("Object[%d].Model[%d].Name", i, j)) return 0;
-        o->pModels[j] = Model_Load(r.pText);
-        if (!o->pModels[j]) return 0;
+    // The models' keys in one pass: a scan of the file per key made an object of many
+    // models quadratic. Every model needs all of them.
+    static const char* const kFields[kModelFields] = {
+        "Name", "Time", "BackTime", "Points", "Healthpoints", "Keypoints", "Status", "Behaviour"};
+    char formats[kModelFields][96];
+    const char* names[kModelFields];
+    for (int f = 0; f < kModelFields; f++) {
+        snprintf(formats[f], sizeof formats[f], "Object[%d].Model[%%d].%s", i, kFields[f]);
+        names[f] = formats[f];
+    }
+    Ini_Index* index = nullptr;
+    int ok = Ini_Index_Count_Run(r.szFile, names, kModelFields, n, &index) == n;
+    auto Text = [&](int field, int j) {
+        return Ini_Index_Read_String(index, field, j, &r.pText, TEXT_SIZE) == 1;
+    };
+    auto Int = [&](int field, int j, int* value) {
+        return Ini_Index_Read_Int(index, field, j, value) == 1;
+    };
+    for (int j = 0; ok && j < n; j++) {
         int v = 0;
-        if (!r.Int("Object[%d].Model[%d].Time", i, j, &v)) return 0;
-        o->Time[j] = Scaled_Time(v);
-        if (!r.Int("Object[%d].Model[%d].BackTime", i, j, &v)) return 0;
-        o->BackTime[j] = Scaled_Time(v);
-        if (!r.Int("Object[%d].Model[%d].Points", i, j, &o->Points[j])) return 0;
-        if (!r.Int("Object[%d].Model[%d].Healthpoints", i, j, &o->Healthpoints[j])) return 0;
-        if (!r.Int("Object[%d].Model[%d].Keypoints", i, j, &o->Keypoints[j])) return 0;
-        if (!r.Text("Object[%d].Model[%d].Status", i, j)) return 0;
-        o->Status[j] = Translate(r.pText, kStatus, 0);
-        if (!r.Text("Object[%d].Model[%d].Behaviour", i, j)) return 0;
-        o->Behaviour[j] = Translate(r.pText, kBehaviours, BEHAVIOUR_OTHER);
+        ok = Text(kModelName, j) && (o->pModels[j] = Model_Load(r.pText)) != nullptr;
+        ok = ok && Int(kModelTime, j, &v);
+        if (ok) o->Time[j] = Scaled_Time(v);
+        ok = ok && Int(kModelBackTime, j, &v);
+        if (ok) o->BackTime[j] = Scaled_Time(v);
+        ok = ok && Int(kModelPoints, j, &o->Points[j]) &&
+             Int(kModelHealth, j, &o->Healthpoints[j]) && Int(kModelKeys, j, &o->Keypoints[j]) &&
+             Text(kModelStatus, j);
+        if (ok) o->Status[j] = Translate(r.pText, kStatus, 0);
+        ok = ok && Text(kModelBehaviour, j);
+        if (ok) o->Behaviour[j] = Translate(r.pText, kBehaviours, BEHAVIOUR_OTHER);
     }
     // The shown model is a copy of its own, since the animation rewrites its vertices.
-    if (!r.Text("Object[%d].Model[%d].Name", i, o->Anim_Start)) return 0;
+    ok = ok && Text(kModelName, o->Anim_Start);
+    Ini_Index_Free(index);
+    if (!ok) return 0;
     o->pShownModel = Model_Load(r.pText);
     if (!o->pShownModel || o->pShownModel->nMeshes < 1) return 0;
     for (int j = 0; j < n; j++)
