@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -200,11 +201,20 @@ int Ini_Count_List(const char* file, const char* key, int* count) {
 }
 
 struct Ini_Index {
+    // Where a key's value text lies in text.
+    struct Slot {
+        int64_t begin;
+        int length;
+    };
     struct Family {
-        std::string prefix, suffix;
-        // Per n: where the value text of its first entry line lies in text, or -1.
+        // A format of two numbers has middle text between them; one of one has none.
+        std::string prefix, middle, suffix;
+        bool pair = false;
+        // One number: per n, the slot of its first entry line (begin -1: none).
         std::vector<int64_t> begin;
         std::vector<int> length;
+        // Two numbers: the slots of the pairs (n, m) found, by n << 32 | m.
+        std::unordered_map<uint64_t, Slot> pairs;
     };
     std::vector<Family> families;
     std::string text; // the value texts of the entry lines that hold a key, one after another
@@ -212,46 +222,81 @@ struct Ini_Index {
 
 namespace {
 
-// Splits a format into the text before and after its "%d"; false when it is not of the
+// Text that may follow a number of a key: the number's end must show in the key.
+bool Follows_A_Number(const std::string& text) {
+    return !text.empty() && !isdigit(static_cast<unsigned char>(text[0]));
+}
+
+// Splits a format into the texts around its one or two "%d"; false when it is not of the
 // form the index serves.
-bool Index_Split(const char* format, std::string* prefix, std::string* suffix) {
+bool Index_Split(const char* format, Ini_Index::Family* fam) {
     const char* d = strstr(format, "%d");
     if (!d) return false;
-    *prefix = std::string(format, d);
-    *suffix = std::string(d + 2);
-    if (prefix->find('%') != std::string::npos || suffix->find('%') != std::string::npos)
-        return false;
-    return !suffix->empty() && !isdigit(static_cast<unsigned char>((*suffix)[0]));
+    fam->prefix = std::string(format, d);
+    std::string rest(d + 2);
+    const size_t second = rest.find("%d");
+    fam->pair = second != std::string::npos;
+    if (fam->pair) {
+        fam->middle = rest.substr(0, second);
+        rest.erase(0, second + 2);
+        if (!Follows_A_Number(fam->middle)) return false;
+    }
+    fam->suffix = rest;
+    for (const std::string* t : {&fam->prefix, &fam->middle, &fam->suffix})
+        if (t->find('%') != std::string::npos) return false;
+    return Follows_A_Number(fam->suffix);
 }
 
 bool Is_Digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Every n whose key occurs in text: at every place where the prefix stands, the digits
-// after it are the one number whose key can stand there (the suffix begins with a
-// non-digit), and only when they are written as "%d" writes them.
-// The n whose key begins at q with the family's prefix, or -1: the digits after the
-// prefix are the one number whose key can stand there (the suffix begins with a
-// non-digit), and only when they are written as "%d" writes them.
-int64_t Index_Key_At(const char* q, const Ini_Index::Family& fam, int count) {
-    const char* digits = q + fam.prefix.size();
-    const char* p = digits;
+// The number written at *p as "%d" writes a non-negative int, or -1; *p is moved past
+// its digits. The text after a key's number begins with a non-digit, so the digits there
+// are the one number whose key can stand there.
+int64_t Number_At(const char** p) {
+    const char* digits = *p;
+    const char* q = digits;
     int64_t n = 0;
-    while (Is_Digit(*p) && p - digits < 11) n = n * 10 + (*p++ - '0');
-    const size_t len = static_cast<size_t>(p - digits);
-    if (len == 0 || Is_Digit(*p) || (digits[0] == '0' && len > 1) || n >= count) return -1;
-    if (strncmp(p, fam.suffix.c_str(), fam.suffix.size()) != 0) return -1;
+    while (Is_Digit(*q) && q - digits < 11) n = n * 10 + (*q++ - '0');
+    *p = q;
+    const size_t len = static_cast<size_t>(q - digits);
+    if (len == 0 || Is_Digit(*q) || (digits[0] == '0' && len > 1) || n > INT_MAX) return -1;
     return n;
 }
 
-// Calls f for every n whose key occurs in text, at every place the prefix stands.
+bool Text_At(const char** p, const std::string& text) {
+    if (strncmp(*p, text.c_str(), text.size()) != 0) return false;
+    *p += text.size();
+    return true;
+}
+
+// Whether the family's key for some n below count (and, for two numbers, some m) begins
+// at q with the prefix; which.
+bool Index_Key_At(const char* q, const Ini_Index::Family& fam, int count, int* n, int* m) {
+    const char* p = q + fam.prefix.size();
+    const int64_t first = Number_At(&p);
+    if (first < 0 || first >= count) return false;
+    int64_t second = 0;
+    if (fam.pair && (!Text_At(&p, fam.middle) || (second = Number_At(&p)) < 0)) return false;
+    if (strncmp(p, fam.suffix.c_str(), fam.suffix.size()) != 0) return false;
+    *n = static_cast<int>(first);
+    *m = static_cast<int>(second);
+    return true;
+}
+
+// Calls f(n, m) for every key of the family in text, at every place the prefix stands
+// (m is 0 for a format of one number).
 template <class F> void Index_Keys(const char* text, const Ini_Index::Family& fam, int count, F f) {
     for (const char* q = text; (q = strstr(q, fam.prefix.c_str())); ++q) {
-        const int64_t n = Index_Key_At(q, fam, count);
-        if (n >= 0) f(static_cast<int>(n));
+        int n, m;
+        if (Index_Key_At(q, fam, count, &n, &m)) f(n, m);
         if (!*q) break; // an empty prefix stands at the terminating zero too
     }
+}
+
+uint64_t Pair_Key(int n, int m) {
+    return uint64_t(uint32_t(n)) << 32 | uint32_t(m);
 }
 
 } // namespace
@@ -262,7 +307,8 @@ Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFo
     std::vector<Ini_Index::Family> families(static_cast<size_t>(nFormats));
     for (int k = 0; k < nFormats; ++k) {
         Ini_Index::Family& fam = families[static_cast<size_t>(k)];
-        if (!Index_Split(formats[k], &fam.prefix, &fam.suffix)) return nullptr;
+        if (!Index_Split(formats[k], &fam)) return nullptr;
+        if (fam.pair) continue;
         fam.begin.assign(static_cast<size_t>(count), -1);
         fam.length.assign(static_cast<size_t>(count), 0);
     }
@@ -279,15 +325,23 @@ Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFo
         const char* semi = strchr(eq + 1, ';');
         if (!semi) continue;
         int64_t stored = -1; // where this line's value text went, once a key needs it
+        auto Slot = [&]() {
+            if (stored < 0) {
+                stored = static_cast<int64_t>(index->text.size());
+                index->text.append(eq + 1, semi);
+            }
+            return Ini_Index::Slot{stored, static_cast<int>(semi - eq - 1)};
+        };
         for (Ini_Index::Family& fam : index->families) {
-            Index_Keys(text, fam, count, [&](int n) {
-                if (fam.begin[static_cast<size_t>(n)] >= 0) return;
-                if (stored < 0) {
-                    stored = static_cast<int64_t>(index->text.size());
-                    index->text.append(eq + 1, semi);
+            Index_Keys(text, fam, count, [&](int n, int m) {
+                if (fam.pair) {
+                    if (!fam.pairs.count(Pair_Key(n, m))) fam.pairs.emplace(Pair_Key(n, m), Slot());
+                    return;
                 }
-                fam.begin[static_cast<size_t>(n)] = stored;
-                fam.length[static_cast<size_t>(n)] = static_cast<int>(semi - eq - 1);
+                if (fam.begin[static_cast<size_t>(n)] >= 0) return;
+                const Ini_Index::Slot slot = Slot();
+                fam.begin[static_cast<size_t>(n)] = slot.begin;
+                fam.length[static_cast<size_t>(n)] = slot.length;
             });
         }
     }
@@ -301,16 +355,30 @@ void Ini_Index_Free(Ini_Index* index) {
 
 namespace {
 
-int Index_Value(const Ini_Index* index, int format, int n, Value_Text* v) {
+// The value text of a family's key: of n for a format of one number (m < 0), of the pair
+// (n, m) for one of two.
+int Index_Value(const Ini_Index* index, int format, int n, int m, Value_Text* v) {
     if (!index || format < 0 || static_cast<size_t>(format) >= index->families.size()) return -1;
     const Ini_Index::Family& fam = index->families[static_cast<size_t>(format)];
-    if (n < 0 || static_cast<size_t>(n) >= fam.begin.size()) return -1;
-    const int64_t begin = fam.begin[static_cast<size_t>(n)];
-    if (begin < 0) return -1;
+    if (n < 0 || fam.pair != (m >= 0)) return -1;
+    Ini_Index::Slot slot;
+    if (fam.pair) {
+        const auto at = fam.pairs.find(Pair_Key(n, m));
+        if (at == fam.pairs.end()) return -1;
+        slot = at->second;
+    } else {
+        if (static_cast<size_t>(n) >= fam.begin.size()) return -1;
+        slot = {fam.begin[static_cast<size_t>(n)], fam.length[static_cast<size_t>(n)]};
+        if (slot.begin < 0) return -1;
+    }
     if (!v) return 1;
-    v->begin = index->text.data() + begin;
-    v->end = v->begin + fam.length[static_cast<size_t>(n)];
+    v->begin = index->text.data() + slot.begin;
+    v->end = v->begin + slot.length;
     return 1;
+}
+
+int Index_Value(const Ini_Index* index, int format, int n, Value_Text* v) {
+    return Index_Value(index, format, n, -1, v);
 }
 
 } // namespace
@@ -336,6 +404,21 @@ int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buff
     return r;
 }
 
+int Ini_Index_Read_Int_Pair(const Ini_Index* index, int format, int n, int m, int* value) {
+    Value_Text v;
+    const int r = m < 0 ? -1 : Index_Value(index, format, n, m, &v);
+    if (r == 1) *value = Ini_To_Int(v.begin, v.end);
+    return r;
+}
+
+int Ini_Index_Read_String_Pair(const Ini_Index* index, int format, int n, int m, char** buffer,
+                               int size) {
+    Value_Text v;
+    const int r = m < 0 ? -1 : Index_Value(index, format, n, m, &v);
+    if (r == 1) String_Convert(v, buffer, size);
+    return r;
+}
+
 int Ini_Index_Count_Run(const char* file, const char* const* formats, int nFormats, int count,
                         Ini_Index** index) {
     *index = nullptr;
@@ -352,7 +435,10 @@ int Ini_Index_Count_Run(const char* file, const char* const* formats, int nForma
     int n = 0;
     for (; n < count; n++) {
         int k = 0;
-        while (k < nFormats && Index_Value(*index, k, n, nullptr) == 1) k++;
+        // Families of two numbers are indexed whole and do not end the run.
+        while (k < nFormats && ((*index)->families[static_cast<size_t>(k)].pair ||
+                                Index_Value(*index, k, n, nullptr) == 1))
+            k++;
         if (k < nFormats) break;
     }
     return n;

@@ -28,11 +28,12 @@ int Ini_Read_Int_List_Piece(const char* file, const char* key, int** list, int m
                             int* stored, int piece);
 
 // One pass over a file for families of indexed keys, for callers that read one key per
-// element of a large table from one file. A format holds one "%d" (the key is made with
-// it as the readers' callers make theirs), no other '%', and the text after the "%d"
-// begins with a character that is not a digit. For every format and every n in
-// 0 .. count - 1 the index keeps the value text of the first entry line that holds the
-// key, so that its reads give exactly what the readers above give for that key.
+// element of a large table from one file. A format holds one or two "%d" (the key is
+// made with it as the readers' callers make theirs), no other '%', and the text after
+// each "%d" is not empty and begins with a character that is not a digit. For every
+// format and every n in 0 .. count - 1 (and, for a format of two numbers, every m of 0
+// or more) the index keeps the value text of the first entry line that holds the key, so
+// that its reads give exactly what the readers above give for that key.
 struct Ini_Index;
 // Null when the file cannot be opened or a format is not of that form.
 Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFormats, int count,
@@ -44,8 +45,14 @@ int Ini_Index_Read_Int_List(const Ini_Index* index, int format, int n, int** lis
                             int* stored);
 int Ini_Index_Read_Float(const Ini_Index* index, int format, int n, float* value);
 int Ini_Index_Read_String(const Ini_Index* index, int format, int n, char** buffer, int size);
+// The key of a format of two numbers made with n and m (the reads above give -1 for such
+// a format, these for one of one number).
+int Ini_Index_Read_Int_Pair(const Ini_Index* index, int format, int n, int m, int* value);
+int Ini_Index_Read_String_Pair(const Ini_Index* index, int format, int n, int m, char** buffer,
+                               int size);
 // For families read as a run, n = 0, 1, ... up to the first n with a key missing in any
-// of them and below count (as a loop of per-key reads goes): how long that run is, with
+// of them and below count (as a loop of per-key reads goes; families of two numbers are
+// indexed but do not end it): how long that run is, with
 // the index holding the keys in *index (null when the file cannot be read; free it
 // either way).
 int Ini_Index_Count_Run(const char* file, const char* const* formats, int nFormats, int count,

@@ -1,5 +1,6 @@
 // The one-pass key index against the per-key readers over a fuzzed file: every key of
-// three families must read the same (result, value, list) both ways. The input's first
+// three families must read the same (result, value, list) both ways, and of a fourth of
+// two numbers its result and value. The input's first
 // byte is the number of keys per family, its second picks the line piece length, the
 // next line is the prefix of the third family, the rest is the file.
 #include "common/ini.h"
@@ -35,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Fuzz_Write_File(name, data + skip, size - skip)) return 0;
 
     const std::string third = prefix + "%d]";
-    const char* formats[3] = {"PVS_Num[%d]", "PVS[%d]", third.c_str()};
-    Ini_Index* index = Ini_Index_Build(name.c_str(), formats, 3, count, piece);
+    const char* formats[4] = {"PVS_Num[%d]", "PVS[%d]", third.c_str(), "PVS[%d].x[%d]"};
+    Ini_Index* index = Ini_Index_Build(name.c_str(), formats, 4, count, piece);
     if (!index) return 0;
     for (int k = 0; k < 3; ++k) {
         for (int n = 0; n < count; ++n) {
@@ -56,6 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(sa == sb && memcmp(la, lb, sizeof la) == 0);
         }
     }
+    for (int n = 0; n < count; ++n)
+        for (int m = 0; m < count; ++m) {
+            char key[64];
+            snprintf(key, sizeof key, formats[3], n, m);
+            int a = -7, b = -7;
+            Check(Ini_Read_Int_Piece(name.c_str(), key, &a, piece) ==
+                  Ini_Index_Read_Int_Pair(index, 3, n, m, &b));
+            Check(a == b);
+        }
     Ini_Index_Free(index);
     return 0;
 }

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         std::string("\x08\x03") + "X\nNote PVS[3] and PVS_Num[03] = 1; PVS[3]\nX2] = 4;\n",
         std::string("\x40\xc0") + "\nPVS[2] = {1,\n2};\n7] = 9; 12] = {1, 2}\n",
         std::string("\x05\xf0") + "aa\naaa1] = 3;\naa2]aa3] = {1,2,3};\n",
+        std::string("\x06\x04") + "Q\nPVS[1].x[2] = 3; PVS[1].x[02] = 4;\nPVS[11].x[1] = 5;\n",
     };
     int n = 0;
     for (const std::string& seed : seeds) {

@@ -11,8 +11,12 @@
 
 namespace {
 
-const char* const kFormats[] = {"PVS_Num[%d]", "PVS[%d]", "Material[%d].Name"};
+// Three formats of one number, then one of two.
+const char* const kFormats[] = {"PVS_Num[%d]", "PVS[%d]", "Material[%d].Name",
+                                "Menu[%d].item[%d].name"};
+constexpr int kSingles = 3, kPair = 3;
 constexpr int kCount = 24;
+constexpr int kPairM = 14; // second numbers read back
 
 struct Read {
     int result = -7, value = -7, stored = -7;
@@ -27,37 +31,51 @@ std::string Show(const Read& r) {
     return text;
 }
 
+// The key's result and int both ways; its string too where the string reader reads in
+// the same pieces.
+void Expect_Same_Key(const Ini_Index* index, const char* key, int piece, int k, int n, int m) {
+    Read a, b;
+    a.result = Ini_Read_Int_Piece("f.txt", key, &a.value, piece);
+    b.result = m < 0 ? Ini_Index_Read_Int(index, k, n, &b.value)
+                     : Ini_Index_Read_Int_Pair(index, k, n, m, &b.value);
+    if (m < 0) {
+        int* pa = a.list.data();
+        int* pb = b.list.data();
+        const int ra = Ini_Read_Int_List_Piece("f.txt", key, &pa, 6, &a.stored, piece);
+        const int rb = Ini_Index_Read_Int_List(index, k, n, &pb, 6, &b.stored);
+        EXPECT_EQ(ra, a.result);
+        EXPECT_EQ(rb, b.result);
+    }
+    EXPECT_EQ(a, b) << key << ": reader " << Show(a) << ", index " << Show(b);
+    // The string reader always reads in whole game pieces.
+    if (piece == INI_PIECE_GAME) {
+        char sa[8] = "unread", sb[8] = "unread";
+        char* ta = sa;
+        char* tb = sb;
+        EXPECT_EQ(Ini_Read_String("f.txt", key, &ta, 8),
+                  m < 0 ? Ini_Index_Read_String(index, k, n, &tb, 8)
+                        : Ini_Index_Read_String_Pair(index, k, n, m, &tb, 8))
+            << key;
+        EXPECT_STREQ(sa, sb) << key;
+    }
+}
+
 // Every key of every family read by the per-key readers and by the index.
 void Expect_Same(const std::string& text, int piece) {
     Test_Dir::Write("f.txt", text);
-    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 3, kCount, piece);
+    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 4, kCount, piece);
     ASSERT_NE(index, nullptr);
-    for (int k = 0; k < 3; k++) {
+    char key[64];
+    for (int k = 0; k < kSingles; k++)
         for (int n = 0; n < kCount; n++) {
-            char key[64];
             snprintf(key, sizeof key, kFormats[k], n);
-            Read a, b;
-            a.result = Ini_Read_Int_Piece("f.txt", key, &a.value, piece);
-            b.result = Ini_Index_Read_Int(index, k, n, &b.value);
-            int* pa = a.list.data();
-            int* pb = b.list.data();
-            const int ra = Ini_Read_Int_List_Piece("f.txt", key, &pa, 6, &a.stored, piece);
-            const int rb = Ini_Index_Read_Int_List(index, k, n, &pb, 6, &b.stored);
-            EXPECT_EQ(ra, a.result);
-            EXPECT_EQ(rb, b.result);
-            EXPECT_EQ(a, b) << key << ": reader " << Show(a) << ", index " << Show(b);
-            // The string reader always reads in whole game pieces.
-            if (piece == INI_PIECE_GAME) {
-                char sa[8] = "unread", sb[8] = "unread";
-                char* ta = sa;
-                char* tb = sb;
-                EXPECT_EQ(Ini_Read_String("f.txt", key, &ta, 8),
-                          Ini_Index_Read_String(index, k, n, &tb, 8))
-                    << key;
-                EXPECT_STREQ(sa, sb) << key;
-            }
+            Expect_Same_Key(index, key, piece, k, n, -1);
         }
-    }
+    for (int n = 0; n < kCount; n++)
+        for (int m = 0; m < kPairM; m++) {
+            snprintf(key, sizeof key, kFormats[kPair], n, m);
+            Expect_Same_Key(index, key, piece, kPair, n, m);
+        }
     Ini_Index_Free(index);
 }
 
@@ -95,6 +113,27 @@ const Case kCases[] = {
      INI_PIECE_GAME},
     {"a zero byte ends the line's text", std::string("PVS[20] = {1};\0PVS[21] = 2;\n", 28),
      INI_PIECE_GAME},
+    {"pairs",
+     "Menu[0].item[0].name = \"a\";\nMenu[0].item[1].name = 5;\nMenu[1].item[0].name = 6;\n",
+     INI_PIECE_GAME},
+    {"pair inside longer numbers",
+     "Menu[1].item[12].name = 1;\nMenu[11].item[1].name = 2;\nMenu[1].item[1].name = 3;\n",
+     INI_PIECE_GAME},
+    {"pair with leading zeros", "Menu[0].item[01].name = 1;\nMenu[00].item[2].name = 2;\n",
+     INI_PIECE_GAME},
+    {"pair with its middle or suffix off",
+     "Menu[2].itm[3].name = 1;\nMenu[2].item[3]name = 5;\nMenu[2].item[3].names = 4;\n",
+     INI_PIECE_GAME},
+    {"pair whose first line wins", "Menu[3].item[4].name = 1;\nMenu[3].item[4].name = 2;\n",
+     INI_PIECE_GAME},
+    {"pairs beyond int",
+     "Menu[4].item[99999999999].name = 1;\nMenu[4].item[2147483648].name = 2;\n"
+     "Menu[2147483648].item[0].name = 3;\nMenu[4].item[-1].name = 4;\nMenu[4].item[5].name = 5;\n",
+     INI_PIECE_GAME},
+    {"two pairs on one line", "Menu[5].item[6].name = 7; Menu[5].item[7].name = 8;\n",
+     INI_PIECE_GAME},
+    {"a pair cut at a piece edge",
+     "aaaaaaaaaaaaaMenu[6].item[8].name = 1;\nMenu[6].item[8].name = 2;\n", 20},
 };
 
 TEST(Ini_Index, ReadsEveryKeyAsThePerKeyReaders) {
@@ -108,7 +147,7 @@ TEST(Ini_Index, ReadsEveryKeyAsThePerKeyReaders) {
 TEST(Ini_Index, FirstEntryLinesAndMissingKeys) {
     Test_Dir dir;
     Test_Dir::Write("f.txt", "PVS[12] = {9};\nx PVS[1] = {4, 5}; PVS_Num[1] = 3;\nPVS[1] = {6};\n");
-    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 3, kCount, INI_PIECE_GAME);
+    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 4, kCount, INI_PIECE_GAME);
     ASSERT_NE(index, nullptr);
     int list[4] = {}, stored = 0, value = 0;
     int* p = list;
@@ -123,7 +162,12 @@ TEST(Ini_Index, FirstEntryLinesAndMissingKeys) {
     EXPECT_EQ(Ini_Index_Read_Int(index, 0, 2, &value), -1);
     EXPECT_EQ(value, 77);
     EXPECT_EQ(Ini_Index_Read_Int(index, 1, kCount, &value), -1); // beyond the index
-    EXPECT_EQ(Ini_Index_Read_Int(index, 3, 0, &value), -1);      // no such family
+    EXPECT_EQ(Ini_Index_Read_Int(index, 4, 0, &value), -1);      // no such family
+    // Each family is read by the readers of its own kind only.
+    EXPECT_EQ(Ini_Index_Read_Int(index, kPair, 0, &value), -1);
+    EXPECT_EQ(Ini_Index_Read_Int_Pair(index, 1, 1, 0, &value), -1);
+    EXPECT_EQ(Ini_Index_Read_Int_Pair(index, kPair, 0, -1, &value), -1);
+    EXPECT_EQ(value, 77);
     Ini_Index_Free(index);
 }
 
@@ -153,6 +197,10 @@ TEST(Ini_Index, CountRunStopsAtTheFirstMissingKeyOrTheCount) {
     Ini_Index* two = nullptr;
     EXPECT_EQ(Ini_Index_Count_Run("g.txt", kTwo, 2, 3, &two), 1);
     Ini_Index_Free(two);
+    // A family of two numbers does not end it.
+    const char* const kWithPair[] = {"A[%d]", "A[%d].b[%d]"};
+    EXPECT_EQ(Ini_Index_Count_Run("g.txt", kWithPair, 2, 3, &two), 3);
+    Ini_Index_Free(two);
     Ini_Index* index = nullptr;
     EXPECT_EQ(Ini_Index_Count_Run("missing.txt", &kRun, 1, 5, &index), 0);
     EXPECT_EQ(index, nullptr);
@@ -162,7 +210,8 @@ TEST(Ini_Index, UnopenableFilesAndFormatsItCannotServe) {
     Test_Dir dir;
     EXPECT_EQ(Ini_Index_Build("missing.txt", kFormats, 3, kCount, INI_PIECE_GAME), nullptr);
     Test_Dir::Write("f.txt", "K1 = 1;\n");
-    for (const char* format : {"K%d", "K%d0]", "K%s]", "K%d]%d", "K100%%d]", "K"}) {
+    for (const char* format :
+         {"K%d", "K%d0]", "K%s]", "K%d]%d", "K100%%d]", "K", "K%d%d]", "K%d]%d0]", "K%d]%d]%d]"}) {
         SCOPED_TRACE(format);
         EXPECT_EQ(Ini_Index_Build("f.txt", &format, 1, 4, INI_PIECE_GAME), nullptr);
     }
