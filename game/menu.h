@@ -49,7 +49,8 @@ extern Menu_System Menu;
 // Reads every table of the file; 1, or 0 on a missing key, a failed allocation or a
 // file the menus cannot run on (no table, a table without items, a default out of range).
 int Menu_Init(const char* file);
-// One table of the file, index i; 1 or 0. Used by Menu_Init.
+// One table of the file, index i; 1 or 0. Menu_Init reads every table as this reads one,
+// from one pass over the file.
 int Menu_Load_Table(const char* file, Menu_Table* table, int i);
 void Menu_Free();
 // Enters the first table whose title equals title without regard to case, with its

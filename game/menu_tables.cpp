@@ -5,6 +5,7 @@
 #include "images/image.h"
 #include "images/screen.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,6 @@ constexpr int kTextSize = 255;
 // Offsets are kept within this many pixels of the centre: far off any screen, and the
 // drawing's position arithmetic cannot overflow.
 constexpr int64_t kMaxOffset = int64_t(1) << 24;
-
-char* Read_Text(const char* file, const char* key) {
-    char text[kTextSize] = "";
-    char* buffer = text;
-    if (Ini_Read_String(file, key, &buffer, kTextSize) != 1) return nullptr;
-    return strdup(text);
-}
 
 // Percent of a screen side in pixels: the integer product times the single-precision
 // 0.01, plus 0.5, truncated.
@@ -100,65 +94,90 @@ int Load_Backgrounds() {
 
 } // namespace
 
-int Menu_Load_Table(const char* file, Menu_Table* t, int i) {
+namespace {
+
+// The keys of a table, then those of its items (by table and item).
+enum {
+    kTitle,
+    kXOrg,
+    kYOrg,
+    kDefStatus,
+    kItemNum,
+    kBkgnd,
+    kItemName,
+    kItemDesc,
+    kItemFunc,
+    kMenuFamilies
+};
+const char* const kMenuFormats[kMenuFamilies] = {
+    "Menu.table[%d].title",           "Menu.table[%d].x_org",
+    "Menu.table[%d].y_org",           "Menu.table[%d].def_status",
+    "Menu.table[%d].item_num",        "Menu.table[%d].bkgnd",
+    "Menu.table[%d].item[%d].name",   "Menu.table[%d].item[%d].desc",
+    "Menu.table[%d].item[%d].func_id"};
+
+// A text key of table i (k < 0) or of its item k, copied; null when it is missing.
+char* Index_Text(const Ini_Index* index, int family, int i, int k) {
+    char text[kTextSize] = "";
+    char* buffer = text;
+    const int r = k < 0 ? Ini_Index_Read_String(index, family, i, &buffer, kTextSize)
+                        : Ini_Index_Read_String_Pair(index, family, i, k, &buffer, kTextSize);
+    return r == 1 ? strdup(text) : nullptr;
+}
+
+// Table i from an index of the menu's keys that holds it.
+int Load_Table(const Ini_Index* index, Menu_Table* t, int i) {
     *t = Menu_Table{};
-    char key[96];
-    auto Int = [&](const char* field, int* value) {
-        snprintf(key, sizeof key, "Menu.table[%d].%s", i, field);
-        return Ini_Read_Int(file, key, value) == 1;
-    };
-    auto Text = [&](const char* field) {
-        snprintf(key, sizeof key, "Menu.table[%d].%s", i, field);
-        return Read_Text(file, key);
+    auto Int = [&](int family, int* value) {
+        return Ini_Index_Read_Int(index, family, i, value) == 1;
     };
     int items = 0;
     int capacity = 0;
-    bool ok = (t->title = Text("title")) != nullptr;
-    ok = ok && Int("x_org", &t->x_org) && Int("y_org", &t->y_org);
+    bool ok = (t->title = Index_Text(index, kTitle, i, -1)) != nullptr;
+    ok = ok && Int(kXOrg, &t->x_org) && Int(kYOrg, &t->y_org);
     t->x_org = Percent_To_Pixels(t->x_org, Screen.nWidth);
     t->y_org = Percent_To_Pixels(t->y_org, Screen.nHeight);
-    ok = ok && Int("def_status", &t->def_status);
+    ok = ok && Int(kDefStatus, &t->def_status);
     t->status = t->def_status;
-    ok = ok && Int("item_num", &t->item_num);
+    ok = ok && Int(kItemNum, &t->item_num);
     // The menu code needs a selectable item in every table.
     ok = ok && t->item_num >= 1 && t->def_status >= 0 && t->def_status < t->item_num;
-    ok = ok && (t->bkgnd = Text("bkgnd")) != nullptr;
-    // The items' keys in one pass: a scan of the file per key made a long menu quadratic.
-    // Every item needs all three.
-    char formats[3][96];
-    const char* const names[3] = {formats[0], formats[1], formats[2]};
-    snprintf(formats[0], sizeof formats[0], "Menu.table[%d].item[%%d].name", i);
-    snprintf(formats[1], sizeof formats[1], "Menu.table[%d].item[%%d].desc", i);
-    snprintf(formats[2], sizeof formats[2], "Menu.table[%d].item[%%d].func_id", i);
-    Ini_Index* index = nullptr;
-    if (ok) ok = Ini_Index_Count_Run(file, names, 3, t->item_num, &index) == t->item_num;
-    auto Item_Text = [&](int field, int k) -> char* {
-        char text[kTextSize] = "";
-        char* buffer = text;
-        Ini_Index_Read_String(index, field, k, &buffer, kTextSize);
-        return strdup(text);
-    };
-    // A count above the items in the file has failed above, so the array grows only to
-    // items that are there.
+    ok = ok && (t->bkgnd = Index_Text(index, kBkgnd, i, -1)) != nullptr;
+    // Every item needs all three keys. A count above the items in the file fails at the
+    // first item missing one, before its slot is made, so the array grows only to items
+    // that are there.
     for (int k = 0; ok && k < t->item_num; k++) {
-        void* grown = Grow(t->item, &capacity, k + 1, sizeof(Menu_Item));
-        if (!grown) break;
+        int func_id = 0;
+        char* name = Index_Text(index, kItemName, i, k);
+        char* desc = name ? Index_Text(index, kItemDesc, i, k) : nullptr;
+        ok = desc && Ini_Index_Read_Int_Pair(index, kItemFunc, i, k, &func_id) == 1;
+        void* grown = ok ? Grow(t->item, &capacity, k + 1, sizeof(Menu_Item)) : nullptr;
+        if (!grown) {
+            free(name);
+            free(desc);
+            ok = false;
+            break;
+        }
         t->item = static_cast<Menu_Item*>(grown);
-        Menu_Item& item = t->item[k];
-        item = Menu_Item{};
+        t->item[k] = Menu_Item{name, desc, func_id};
         items = k + 1;
-        ok = (item.name = Item_Text(0, k)) != nullptr;
-        ok = ok && (item.desc = Item_Text(1, k)) != nullptr;
-        ok = ok && Ini_Index_Read_Int(index, 2, k, &item.func_id) == 1;
-        if (!ok) break;
-        int width =
-            item.func_id & FUNC_SHOW_VALUE ? Menu_Measure(item.name) : (int)strlen(item.name);
+        int width = func_id & FUNC_SHOW_VALUE ? Menu_Measure(name) : (int)strlen(name);
         if (width > t->max_width) t->max_width = width;
     }
-    Ini_Index_Free(index);
     if (ok && items == t->item_num) return 1;
     Free_Table(t, items);
     return 0;
+}
+
+} // namespace
+
+int Menu_Load_Table(const char* file, Menu_Table* t, int i) {
+    *t = Menu_Table{};
+    if (i < 0 || i == INT_MAX) return 0;
+    Ini_Index* index = Ini_Index_Build(file, kMenuFormats, kMenuFamilies, i + 1, INI_PIECE_GAME);
+    const int ok = index && Load_Table(index, t, i);
+    Ini_Index_Free(index);
+    return ok;
 }
 
 int Menu_Init(const char* file) {
@@ -169,6 +188,11 @@ int Menu_Init(const char* file) {
     int wanted = Menu.table_num;
     ok = ok && wanted >= 1 && Menu.def_table >= 0 && Menu.def_table < wanted;
     Menu.table_num = 0; // tables loaded so far, all freed by Menu_Free on a failure
+    // Every table's keys from one pass: a scan of the file per key made many tables
+    // quadratic. A table short of a key fails the menu where it comes.
+    Ini_Index* index = nullptr;
+    if (ok) Ini_Index_Count_Run(file, kMenuFormats, kMenuFamilies, wanted, &index);
+    ok = ok && index;
     int capacity = 0;
     for (int i = 0; ok && i < wanted; i++) {
         void* grown = Grow(Menu.table, &capacity, i + 1, sizeof(Menu_Table));
@@ -177,9 +201,10 @@ int Menu_Init(const char* file) {
             break;
         }
         Menu.table = static_cast<Menu_Table*>(grown);
-        ok = Menu_Load_Table(file, &Menu.table[i], i);
+        ok = Load_Table(index, &Menu.table[i], i);
         if (ok) Menu.table_num = i + 1;
     }
+    Ini_Index_Free(index);
     if (ok) {
         snprintf(Menu.last_title, sizeof Menu.last_title, "%s", Menu.table[Menu.cur_table].title);
         ok = Load_Backgrounds();

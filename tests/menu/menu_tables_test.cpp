@@ -3,6 +3,7 @@
 
 #include "images/image.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -59,6 +60,34 @@ struct Width_Case {
     int func_id;
     int width;
 };
+
+// One table read alone is the table the whole menu reads; an index no table has fails.
+TEST_F(Menu_Test, OneTableReadAloneIsTheMenusTable) {
+    ASSERT_EQ(Load(Menu_Ini_Game()), 1);
+    for (int i = 0; i < Menu.table_num; i++) {
+        SCOPED_TRACE(i);
+        Menu_Table t;
+        ASSERT_EQ(Menu_Load_Table("Menu.ini", &t, i), 1);
+        const Menu_Table& m = Menu.table[i];
+        EXPECT_STREQ(t.title, m.title);
+        EXPECT_STREQ(t.bkgnd, m.bkgnd);
+        EXPECT_EQ(t.x_org, m.x_org);
+        EXPECT_EQ(t.y_org, m.y_org);
+        EXPECT_EQ(t.def_status, m.def_status);
+        EXPECT_EQ(t.max_width, m.max_width);
+        ASSERT_EQ(t.item_num, m.item_num);
+        for (int k = 0; k < t.item_num; k++) {
+            EXPECT_STREQ(t.item[k].name, m.item[k].name);
+            EXPECT_STREQ(t.item[k].desc, m.item[k].desc);
+            EXPECT_EQ(t.item[k].func_id, m.item[k].func_id);
+        }
+        for (int k = 0; k < t.item_num; k++) free(t.item[k].name), free(t.item[k].desc);
+        free(t.item), free(t.title), free(t.bkgnd);
+    }
+    Menu_Table t;
+    for (int i : {-1, Menu.table_num, 2147483647}) EXPECT_EQ(Menu_Load_Table("Menu.ini", &t, i), 0);
+    EXPECT_EQ(t.item, nullptr);
+}
 
 TEST_F(Menu_Test, MaxWidthMeasuresValueLinesWithTheirSample) {
     const Width_Case cases[] = {
