@@ -7,6 +7,7 @@
 #include "world/maze.h"
 #include "world/object.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -28,6 +29,12 @@ void Advance(Object* object) {
     object->nAnimClock = Clock_Now();
 }
 
+// a + b, held at the ends of the int range: a file may give values anywhere in it.
+int Add_In_Range(int a, int b) {
+    const int64_t sum = int64_t(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+}
+
 // Health, points and keys of the player's own cell, or the exit.
 void Own_Cell(Object* object) {
     int j = object->nToModel;
@@ -41,9 +48,9 @@ void Own_Cell(Object* object) {
     }
     // A healing object waits, keys and points included, while health is full.
     if (object->Healthpoints[j] > 0 && nHealth == 100) return;
-    nHealth += object->Healthpoints[j];
+    nHealth = Add_In_Range(nHealth, object->Healthpoints[j]);
     if (nHealth > 100) nHealth = 100;
-    Inventory[3] += object->Points[j];
+    Inventory[3] = Add_In_Range(Inventory[3], object->Points[j]);
     // Keys of kind 1, 2 and 3.
     switch (object->Keypoints[j]) {
     case 4:

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -114,6 +115,39 @@ TEST_F(Object_Logic, TheOwnCellGivesHealthPointsAndKeys) {
          100,
          2,
          -60,
+         {0, 0, 0},
+         0,
+         false},
+        // Values at the ends of the int range, as a file may give them, do not wrap.
+        {"a pickup of the most health heals to 100",
+         Giving(BEHAVIOUR_PICKUP, INT_MAX),
+         90,
+         1,
+         100,
+         {0, 0, 0},
+         0,
+         true},
+        {"points stop at the most an int holds",
+         Giving(BEHAVIOUR_OTHER, 0, INT_MAX),
+         100,
+         3,
+         100,
+         {0, 0, 0},
+         INT_MAX,
+         false},
+        {"and at the least",
+         Giving(BEHAVIOUR_OTHER, 0, INT_MIN),
+         100,
+         2,
+         100,
+         {0, 0, 0},
+         INT_MIN,
+         false},
+        {"health drained at the least an int holds stays there",
+         Giving(BEHAVIOUR_OTHER, INT_MIN),
+         100,
+         3,
+         INT_MIN,
          {0, 0, 0},
          0,
          false},
