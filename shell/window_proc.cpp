@@ -74,7 +74,11 @@ void Frame(HWND hWnd) {
         Level_End(); // loads the next level; its first frame comes with the next message
         return;
     }
-    if (!DD_Lock(&lpFrame)) return;
+    if (!DD_Lock(&lpFrame)) {
+        // Quit still ends the program when there is no frame to show its black picture.
+        if (state == STATE_QUIT) SendMessage(hWnd, WM_CLOSE, 0, 0);
+        return;
+    }
     // The in-game frame zeroes what its spans leave uncovered as it draws them; without
     // the rasteriser it draws no spans and zeroes nothing, so it is cleared here.
     if (state != STATE_GAME || !bRasterReady)

@@ -203,7 +203,7 @@ TEST_F(Proc_Test, LevelEndLoadsInsteadOfDrawing) {
 }
 
 TEST_F(Proc_Test, FailedLockRunsNoHandler) {
-    const int states[] = {STATE_GAME, STATE_INTRO, STATE_MENU, STATE_DIFFICULTY, STATE_QUIT};
+    const int states[] = {STATE_GAME, STATE_INTRO, STATE_MENU, STATE_DIFFICULTY};
     for (int s : states) {
         Platform_DD_Fail(DD_OP_LOCK, DDERR_SURFACEBUSY, 1);
         EXPECT_EQ(Send(s, WM_TIMER), Calls{}) << s;
@@ -213,21 +213,32 @@ TEST_F(Proc_Test, FailedLockRunsNoHandler) {
     EXPECT_EQ(Send(STATE_GAME, WM_TIMER).size(), 3u); // the next one goes through
 }
 
+// Quit presents one black frame and closes the window before the message returns:
+// released, cursor back, WM_QUIT waiting. Without a frame to show (the display's set-up
+// failed, and every lock fails from then on) it still closes, and presents nothing.
 TEST_F(Proc_Test, QuitPresentsOneBlackFrameAndCloses) {
-    Dirty_Both();
-    ShowCursor(FALSE);
-    int presents = Platform_Present_Count();
-    EXPECT_EQ(Send(STATE_QUIT, WM_TIMER), Calls{});
-    EXPECT_EQ(Platform_Present_Count(), presents + 1);
-    EXPECT_TRUE(Last_Frame_Black());
-    // Closed before the message returned: released, cursor back, WM_QUIT waiting.
-    EXPECT_EQ(lpDD, nullptr);
-    EXPECT_TRUE(Platform_Cursor_Shown());
-    EXPECT_FALSE(DestroyWindow(window));
-    MSG msg;
-    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
-    EXPECT_EQ(msg.message, WM_QUIT);
-    EXPECT_EQ(msg.wParam, 0u);
+    for (bool locks : {true, false}) {
+        SCOPED_TRACE(locks ? "the frame locks" : "the lock fails");
+        if (!locks) SetUp(); // a window again: the first case closed it
+        Dirty_Both();
+        ShowCursor(FALSE);
+        if (!locks) Platform_DD_Fail(DD_OP_LOCK, DDERR_SURFACELOST, 1);
+        int presents = Platform_Present_Count();
+        int flips = Platform_DD_Calls(DD_OP_FLIP);
+        EXPECT_EQ(Send(STATE_QUIT, WM_TIMER), Calls{});
+        EXPECT_EQ(Platform_Present_Count(), presents + locks);
+        EXPECT_EQ(Platform_DD_Calls(DD_OP_FLIP), flips + locks);
+        if (locks) {
+            EXPECT_TRUE(Last_Frame_Black());
+        }
+        EXPECT_EQ(lpDD, nullptr);
+        EXPECT_TRUE(Platform_Cursor_Shown());
+        EXPECT_FALSE(DestroyWindow(window));
+        MSG msg;
+        EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+        EXPECT_EQ(msg.message, WM_QUIT);
+        EXPECT_EQ(msg.wParam, 0u);
+    }
 }
 
 TEST_F(Proc_Test, DestroyReleasesAndPostsQuit) {
