@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kMax = 8;
+// Pairs read back per side: each read is a scan of the file.
+constexpr int kPairSide = 12;
 
 void Check(bool same) {
     if (!same) abort();
@@ -57,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(sa == sb && memcmp(la, lb, sizeof la) == 0);
         }
     }
-    for (int n = 0; n < count; ++n)
-        for (int m = 0; m < count; ++m) {
+    const int side = count < kPairSide ? count : kPairSide;
+    for (int n = 0; n < side; ++n)
+        for (int m = 0; m < side; ++m) {
             char key[64];
             snprintf(key, sizeof key, formats[3], n, m);
             int a = -7, b = -7;
