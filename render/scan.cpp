@@ -61,7 +61,17 @@ struct Edge_Walk {
         for (int i = 0; i < 6; i++) v[i] += step[i];
         x += dx;
     }
+    // n rows at once (x exactly as n steps give it, the values to their rounding).
+    void Skip(int n) {
+        for (int i = 0; i < 6; i++) v[i] += float(n) * step[i];
+        x += uint32_t(n) * dx;
+    }
 };
+
+// Rows above the screen are stepped one by one up to this many: clipping leaves a polygon
+// within a row of the screen, and only the rounding of corners far outside it (a model's
+// vertex at 1e12) puts rows further away, which are passed over in one step.
+constexpr int kRowsStepped = 16;
 
 void Emit(Span* span, int y) {
     if (sink)
@@ -178,7 +188,14 @@ template <typename Edge, typename Row> void Walk_Rows(Row row) {
         // ending edge's x and values are then replaced by its successor's).
         const int n = std::min(left.count, right.count);
         const auto rows = [&]<bool kNonNegative>(int end) {
-            for (; y != end; y++) {
+            const int above = std::min(end, 0) - y;
+            if (above > kRowsStepped) {
+                left.Skip(above);
+                right.Skip(above);
+                y += above;
+            }
+            // Nothing below the screen is drawn: the walk ends at its last row.
+            for (end = std::min(end, int(height)); y < end; y++) {
                 const int xl = Whole<kNonNegative>(left.x), xr = Whole<kNonNegative>(right.x);
                 const int xe = Span_End(right.x, xr, width);
                 if (xe - xl > 0 && unsigned(y) < height) row(left, right, xl, xr, xe, y);
@@ -190,6 +207,7 @@ template <typename Edge, typename Row> void Walk_Rows(Row row) {
             rows.template operator()<true>(y + n);
         else
             rows.template operator()<false>(y + n);
+        if (y >= int(height)) break;
         right.count -= n;
         left.count -= n;
         if (right.count == 0) {
@@ -380,6 +398,12 @@ struct Edge_Vectors {
         v2 = _mm_add_ps(v2, s2);
         x += dx;
     }
+    void Skip(int n) {
+        const __m128 k = _mm_set1_ps(float(n));
+        v1 = _mm_add_ps(v1, _mm_mul_ps(k, s1));
+        v2 = _mm_add_ps(v2, _mm_mul_ps(k, s2));
+        x += uint32_t(n) * dx;
+    }
 };
 
 // The rows of the polygon with their spans made in place: the gradients over [xl, xr)
@@ -526,7 +550,16 @@ int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
     int next_y = y0;
     Walk_Rows<Edge_Walk>(
         [&](const Edge_Walk& l, const Edge_Walk& r, int xl, int xr, int xe, int y) {
-            // The row values grow by their y-gradient on every scanline, drawn or not.
+            // The row values grow by their y-gradient on every scanline, drawn or not;
+            // rows far above the screen in one step, as the walk passes them.
+            if (-next_y > kRowsStepped) {
+                const float k = float(-next_y);
+                row_u += k * gU.dy;
+                row_v += k * gV.dy;
+                row_s += k * gS.dy;
+                row_t += k * gT.dy;
+                next_y = 0;
+            }
             for (; next_y < y; next_y++) {
                 row_u += gU.dy;
                 row_v += gV.dy;

@@ -60,6 +60,30 @@ TEST_F(Scan, RowsAboveTheScreenStillAdvanceTheEdges) {
     }
 }
 
+// Rows far above the screen (only rounding of corners far outside the view puts them
+// there) are passed over in one step and those below are not walked: the rows on the
+// screen are the same as a row-by-row walk gives. The left edge runs at a quarter pixel
+// a row, from x = -131070 at row -524288 to x = 12 at row 40 (2 + y / 4 on the screen),
+// its 16.16 x wrapping on the way as row-by-row stepping wraps it.
+TEST_F(Scan, RowsFarOffTheScreenAreNotWalked) {
+    for (float bottom : {40.0f, 524288.0f}) {
+        SCOPED_TRACE(bottom);
+        spans.clear();
+        const float left_bottom = 2 + bottom / 4;
+        Clip_Polygon p =
+            Polygon({Screen_Vertex(-131070, -524288), Screen_Vertex(left_bottom, bottom),
+                     Screen_Vertex(60, bottom), Screen_Vertex(60, -524288)});
+        EXPECT_EQ(Raster_Scan_Polygon(&p, &material), 1);
+        const int rows = bottom < H ? int(bottom) : H;
+        ASSERT_EQ(spans.size(), size_t(rows));
+        for (int y = 0; y < rows; y++) {
+            EXPECT_EQ(spans[size_t(y)].y, y);
+            EXPECT_EQ(spans[size_t(y)].span.nXStart, 2 + y / 4) << y;
+            EXPECT_EQ(spans[size_t(y)].span.nXEnd, 60) << y;
+        }
+    }
+}
+
 TEST_F(Scan, ValuesAtXZeroArePerspectiveCorrect) {
     // A row from x = 8 to 24 whose depth goes from 2 to 4: the values at x = 0 with
     // their gradients give 1/z and u/z at both ends.
