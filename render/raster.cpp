@@ -72,9 +72,14 @@ static void Frustum_Planes(float e, float f, Plane* out) {
     Clip_Plane_From_Points(&out[3], 0, 0, 0, 1, f, 1, 0, f, 1);
 }
 
-void Clip_Frustum_From_Fov(float width, float height, float fov, Plane* out) {
+// The extent x / z (or y / z) of a side of the view, of the field of view fov across width.
+static float Fov_Extent(float side, float width, float fov) {
     const double d = 2.0 * std::fabs(width / (2.0 * std::tan(fov * 0.5)));
-    Frustum_Planes((float)(width / d), (float)(height / d), out);
+    return (float)(side / d);
+}
+
+void Clip_Frustum_From_Fov(float width, float height, float fov, Plane* out) {
+    Frustum_Planes(Fov_Extent(width, width, fov), Fov_Extent(height, width, fov), out);
 }
 
 void Clip_Frustum_From_Focal(float width, float height, float fx, float fy, Plane* out) {
@@ -97,6 +102,12 @@ int Raster_Init(int width, int height, int gfx_level) {
     Clip_Frustum_From_Fov(width + 2.0f, height + 2.0f, 90.0f, Frustum);
     // The 45 is taken in radians: tan 45 = 1.6197752, 0.3086848 x W.
     fProjection = (float)std::fabs((long double)width / (2.0L * std::tan(45.0L)));
+    // The top and bottom planes, sized from the width, fall inside a screen taller than
+    // wide: there they are set a row beyond its top and bottom, as the side planes lie.
+    if (height > width && fProjection > 0) {
+        const float f = float(height - (height >> 1) + 1) / fProjection;
+        Frustum_Planes(Fov_Extent(width + 2.0f, width + 2.0f, 90.0f), f, Frustum);
+    }
     if (!Span_Pool_Init()) return 0;
     if (height < 0) return 0;
     pSBuffer = (Span_Line*)std::calloc(height > 0 ? height : 1, sizeof(Span_Line));

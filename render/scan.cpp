@@ -149,7 +149,9 @@ constexpr int kRightEdgeSlack = 4096;
 // slack of it, so that the last column is drawn. Only the x range grows: the gradients
 // stay those of xr, and every other pixel as it was.
 int Span_End(uint32_t right_x, int xr, int width) {
-    const int64_t edge = int64_t(width) * 65536;
+    // The right plane projects onto (width >> 1) + width / 2: the edge itself, or half a
+    // pixel short of it for an odd width.
+    const int64_t edge = int64_t(width) * 65536 - (width & 1) * 32768;
     if (xr == width - 1 && int32_t(right_x) >= edge - kRightEdgeSlack) return width;
     return xr;
 }

@@ -70,15 +70,19 @@ TEST(Sample_Levels, EachBuildsLitAndItsExitIsReachedOnlyThroughItsKeys) {
     Particles_Free();
 }
 
-// The right clipping plane projects onto the screen's right edge; rounding must not
-// leave the last column black where the view reaches it (a third of the rows of this
-// view did at 640 x 480).
-TEST(Sample_Levels, TheFirstViewDrawsTheLastColumnOnEveryCoveredRow) {
+// The clipping planes reach the screen's edges at any size: rounding must not leave the
+// last column black where the view reaches it (a third of the rows of this view did at
+// 640 x 480), an odd width must not lose it to the half pixel by which the right plane
+// falls short of it, and a screen taller than wide must not lose rows at the top and
+// bottom.
+TEST(Sample_Levels, TheFirstViewReachesEveryEdgeOfTheScreen) {
     Test_Dir dir;
     ASSERT_EQ(Sample_Data_Make("."), 1);
     Clock_Set_Fake(1000);
     constexpr uint32_t kUntouched = 0xDEADBEEF; // every drawn pixel has a top byte of 0
-    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{320, 200}}) {
+    const std::pair<int, int> sizes[] = {{640, 480}, {320, 200}, {321, 200},
+                                         {639, 479}, {200, 400}, {101, 1000}};
+    for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         ASSERT_EQ(Game_Init(w, h, nullptr), 1);
         ASSERT_EQ(Level_Load(LevelNames[0]), 1);
@@ -94,6 +98,8 @@ TEST(Sample_Levels, TheFirstViewDrawsTheLastColumnOnEveryCoveredRow) {
             EXPECT_NE(row[w - 1], kUntouched) << "row " << y;
         }
         EXPECT_GT(covered, h * 9 / 10) << "the view faces walls, floor and ceiling";
+        for (int y : {0, h - 1})
+            EXPECT_NE(frame[size_t(y) * size_t(w) + size_t(w / 2)], kUntouched) << "row " << y;
         Level_Unload();
         Game_Shutdown();
     }
