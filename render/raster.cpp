@@ -103,7 +103,7 @@ int Raster_Init(int width, int height, int gfx_level) {
     // The 45 is taken in radians: tan 45 = 1.6197752, 0.3086848 x W.
     fProjection = (float)std::fabs((long double)width / (2.0L * std::tan(45.0L)));
     // The top and bottom planes, sized from the width, fall inside a screen taller than
-    // wide: there they are set a row beyond its top and bottom, as the side planes lie.
+    // wide: there they are set a row beyond its top and bottom.
     if (height > width && fProjection > 0) {
         const float f = float(height - (height >> 1) + 1) / fProjection;
         Frustum_Planes(Fov_Extent(width + 2.0f, width + 2.0f, 90.0f), f, Frustum);
