@@ -325,7 +325,8 @@ Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFo
         const char* semi = strchr(eq + 1, ';');
         if (!semi) continue;
         int64_t stored = -1; // where this line's value text went, once a key needs it
-        auto Slot = [&]() {
+        // The slot of this line's value text, stored once a key needs it.
+        auto Line_Slot = [&]() {
             if (stored < 0) {
                 stored = static_cast<int64_t>(index->text.size());
                 index->text.append(eq + 1, semi);
@@ -335,11 +336,12 @@ Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFo
         for (Ini_Index::Family& fam : index->families) {
             Index_Keys(text, fam, count, [&](int n, int m) {
                 if (fam.pair) {
-                    if (!fam.pairs.count(Pair_Key(n, m))) fam.pairs.emplace(Pair_Key(n, m), Slot());
+                    const uint64_t key = Pair_Key(n, m);
+                    if (fam.pairs.find(key) == fam.pairs.end()) fam.pairs.emplace(key, Line_Slot());
                     return;
                 }
                 if (fam.begin[static_cast<size_t>(n)] >= 0) return;
-                const Ini_Index::Slot slot = Slot();
+                const Ini_Index::Slot slot = Line_Slot();
                 fam.begin[static_cast<size_t>(n)] = slot.begin;
                 fam.length[static_cast<size_t>(n)] = slot.length;
             });
