@@ -759,7 +759,8 @@ struct Loop_Bilinear_Bump {
 };
 
 struct Loop_Point_Mono {
-    static constexpr int N = 3;
+    // Read by the wide loops only.
+    [[maybe_unused]] static constexpr int N = 3;
     template <bool Any>
     static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
@@ -796,7 +797,7 @@ struct Loop_Point_Mono {
 };
 
 struct Loop_Bilinear_Mono {
-    static constexpr int N = 3;
+    [[maybe_unused]] static constexpr int N = 3;
     template <bool Any>
     static void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
         const Span_State s = State;
