@@ -325,7 +325,6 @@ Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFo
         const char* semi = strchr(eq + 1, ';');
         if (!semi) continue;
         int64_t stored = -1; // where this line's value text went, once a key needs it
-        // The slot of this line's value text, stored once a key needs it.
         auto Line_Slot = [&]() {
             if (stored < 0) {
                 stored = static_cast<int64_t>(index->text.size());
