@@ -31,17 +31,22 @@ void Add_Block(W3ds_Mesh& m, const std::string& material, Asset_Point lo, Asset_
     W3ds_Add_Quad(m, material, c[1], c[3], c[7], c[5]); // x = hi
 }
 
-// A box from lo to hi with every side seen from inside.
-void Add_Box_Inside(W3ds_Mesh& m, const std::string& material, Asset_Point lo, Asset_Point hi) {
+// A box from lo to hi with every side seen from inside. The walls run round it with the
+// texture upright and its rows continuing from wall to wall, so that a tiling texture
+// shows no seam at the corners. Each wall repeats it `across` times along and `up` times
+// upwards; the floor and the ceiling `across` times each way.
+void Add_Box_Inside(W3ds_Mesh& m, const std::string& material, Asset_Point lo, Asset_Point hi,
+                    float across, float up) {
     Asset_Point c[8];
     for (int i = 0; i < 8; i++)
         c[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-    W3ds_Add_Quad(m, material, c[0], c[1], c[3], c[2]); // floor
-    W3ds_Add_Quad(m, material, c[4], c[6], c[7], c[5]); // ceiling
-    W3ds_Add_Quad(m, material, c[0], c[4], c[5], c[1]); // y = lo
-    W3ds_Add_Quad(m, material, c[2], c[3], c[7], c[6]); // y = hi
-    W3ds_Add_Quad(m, material, c[0], c[2], c[6], c[4]); // x = lo
-    W3ds_Add_Quad(m, material, c[1], c[5], c[7], c[3]); // x = hi
+    W3ds_Add_Quad(m, material, c[0], c[1], c[3], c[2], across, across); // floor
+    W3ds_Add_Quad(m, material, c[4], c[6], c[7], c[5], across, across); // ceiling
+    // Each wall from its bottom left corner as seen from inside.
+    W3ds_Add_Quad(m, material, c[2], c[3], c[7], c[6], across, up); // y = hi
+    W3ds_Add_Quad(m, material, c[3], c[1], c[5], c[7], across, up); // x = hi
+    W3ds_Add_Quad(m, material, c[1], c[0], c[4], c[5], across, up); // y = lo
+    W3ds_Add_Quad(m, material, c[0], c[2], c[6], c[4], across, up); // x = lo
 }
 
 // A ramp of 24 colours from dark to bright around the given hue.
@@ -151,7 +156,9 @@ W3ds_Scene Asset_Difficulty_Scene() {
     W3ds_Scene scene;
     scene.materials = {{"Stone", "Stone.atx"}, {"Sky", "Sky.atx"}};
     W3ds_Mesh sky = W3ds_Identity_Mesh("SkyBox");
-    Add_Box_Inside(sky, "Sky", {-4000, -4000, -100}, {4000, 4000, 3000});
+    // Tall enough that its ceiling, whose edges the texture cannot hide, stays above the
+    // view on every flight; the texture is stretched sideways, as clouds seen far off are.
+    Add_Box_Inside(sky, "Sky", {-4000, -4000, -100}, {4000, 4000, 6000}, 1, 2);
     scene.meshes.push_back(sky);
     W3ds_Mesh ground = W3ds_Identity_Mesh("ground");
     W3ds_Add_Quad(ground, "Stone", {-2000, -2000, 0}, {2000, -2000, 0}, {2000, 2000, 0},

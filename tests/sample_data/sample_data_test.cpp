@@ -3,6 +3,7 @@
 #include "assets/sample_data/sample_data.h"
 #include "assets/sample_data/sample_paint.h"
 #include "assets/sample_data/sample_pieces.h"
+#include "assets/scenes/scenes.h"
 #include "common/ini.h"
 #include "game/game.h"
 #include "game/levels.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -217,3 +219,37 @@ TEST(Sample_Data, LevelsLoadWithTexturesAndCompleteVisibility) {
 }
 
 } // namespace
+
+// The difficulty screen's sky is a box round the view: where two of its walls meet, the
+// texture goes on from one into the other (same height, a whole number of repeats along),
+// so that the corner shows no seam.
+TEST(Sample_Data, SkyWallsMeetWithoutASeam) {
+    const W3ds_Scene scene = Asset_Difficulty_Scene();
+    const W3ds_Mesh* sky = nullptr;
+    for (const W3ds_Mesh& m : scene.meshes)
+        if (m.name == "SkyBox") sky = &m;
+    ASSERT_NE(sky, nullptr);
+    struct Corner {
+        float x, y, z, u, v;
+        size_t quad;
+    };
+    std::vector<Corner> walls;
+    for (size_t q = 0; q + 4 <= sky->vertices.size() / 3; q += 4) {
+        const float* z = &sky->vertices[q * 3 + 2];
+        if (z[0] == z[3] && z[0] == z[6] && z[0] == z[9]) continue; // floor or ceiling
+        for (size_t k = q; k < q + 4; k++)
+            walls.push_back({sky->vertices[k * 3], sky->vertices[k * 3 + 1],
+                             sky->vertices[k * 3 + 2], sky->mapping[k * 2], sky->mapping[k * 2 + 1],
+                             q});
+    }
+    ASSERT_EQ(walls.size(), 16u);
+    int shared = 0;
+    for (const Corner& a : walls)
+        for (const Corner& b : walls) {
+            if (a.quad >= b.quad || a.x != b.x || a.y != b.y || a.z != b.z) continue;
+            shared++;
+            EXPECT_EQ(a.v, b.v) << a.x << " " << a.y << " " << a.z;
+            EXPECT_EQ(a.u - b.u, std::round(a.u - b.u)) << a.x << " " << a.y << " " << a.z;
+        }
+    EXPECT_EQ(shared, 8); // two corners on each of the four upright edges
+}
