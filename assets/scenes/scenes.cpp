@@ -157,8 +157,9 @@ W3ds_Scene Asset_Difficulty_Scene() {
     scene.materials = {{"Stone", "Stone.atx"}, {"Sky", "Sky.atx"}};
     W3ds_Mesh sky = W3ds_Identity_Mesh("SkyBox");
     // Tall enough that its ceiling, whose edges the texture cannot hide, stays above the
-    // view on every flight; the texture is stretched sideways, as clouds seen far off are.
-    Add_Box_Inside(sky, "Sky", {-4000, -4000, -100}, {4000, 4000, 6000}, 1, 2);
+    // view on every flight, on tall screens too; the texture is stretched sideways, as
+    // clouds seen far off are.
+    Add_Box_Inside(sky, "Sky", {-4000, -4000, -100}, {4000, 4000, 12000}, 1, 4);
     scene.meshes.push_back(sky);
     W3ds_Mesh ground = W3ds_Identity_Mesh("ground");
     W3ds_Add_Quad(ground, "Stone", {-2000, -2000, 0}, {2000, -2000, 0}, {2000, 2000, 0},
