@@ -131,14 +131,25 @@ void Evaluate_Rotation(const Track_Key* k0, const Track_Key* k1, float u, float*
         spins = diff > 0.0 ? std::floor(turns) : std::ceil(turns);
     }
     double rest = std::fabs(diff - spins * kFullTurn);
+    // A whole turn negates a quaternion, so after an odd count of them the second key's
+    // quaternions are taken negated: the arc then starts out the way the angle goes, and
+    // the whole turns lengthen it. Signed turns would shorten it, or send it the other way
+    // round, when the angle falls (and on the long way after an odd count).
+    const float sign = std::fmod(spins, 2.0) != 0.0 ? -1.0f : 1.0f;
+    const float turns = (float)std::fabs(spins);
+    float b[4], bIn[4];
+    for (int i = 0; i < 4; i++) {
+        b[i] = sign * k1->fValue[i];
+        bIn[i] = sign * k1->fIn[i];
+    }
     float q0[4], q1[4], q[4];
     if (rest > kPi) {
-        Quat_Slerp(k0->fValue, k1->fValue, u, (float)spins, q0);
-        Quat_Slerp(k0->fOut, k1->fIn, u, (float)spins, q1);
+        Quat_Slerp(k0->fValue, b, u, turns, q0);
+        Quat_Slerp(k0->fOut, bIn, u, turns, q1);
         Quat_Slerp(q0, q1, 2.0f * u * (1.0f - u), 0.0f, q);
     } else {
-        Quat_Slerp_Short(k0->fValue, k1->fValue, u, (float)spins, q0);
-        Quat_Slerp_Short(k0->fOut, k1->fIn, u, (float)spins, q1);
+        Quat_Slerp_Short(k0->fValue, b, u, turns, q0);
+        Quat_Slerp_Short(k0->fOut, bIn, u, turns, q1);
         Quat_Slerp_Short(q0, q1, 2.0f * u * (1.0f - u), 0.0f, q);
     }
     Quat_To_Matrix(q, rotation);

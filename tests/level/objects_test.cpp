@@ -190,6 +190,54 @@ TEST_F(Objects, CopyOwnsEverythingAnew) {
     Clock_Clear_Fake();
 }
 
+TEST_F(Objects, CopyOwnsTheModelsCameras) {
+    // A door whose file also holds a camera on a path, its target on another.
+    W3ds_Scene scene = Object_Model_Door(0);
+    W3ds_Camera eye;
+    eye.name = "Eye";
+    scene.cameras.push_back(eye);
+    scene.bKeyframer = true;
+    W3ds_Node camera;
+    camera.kind = W3DS_NODE_CAMERA;
+    camera.name = "Eye";
+    camera.id = 1;
+    camera.position = {W3ds_Make_Key(0, 1, 2, 3), W3ds_Make_Key(20, 4, 5, 6)};
+    W3ds_Node target = camera;
+    target.kind = W3DS_NODE_TARGET;
+    target.id = 2;
+    target.position = {W3ds_Make_Key(0, 7, 8, 9), W3ds_Make_Key(10, 0, 0, 0),
+                       W3ds_Make_Key(30, 9, 9, 9)};
+    scene.nodes = {camera, target};
+    ASSERT_TRUE(Object_Model_Save("Objects/Eye.3ds", scene));
+    Objects_Ini_Entry e = Ini_Entry("Door", {"Objects\\Eye.3ds"});
+    Object* o = Load_Entry(e);
+    ASSERT_NE(o, nullptr);
+    Object* c = Object_Copy(o);
+    ASSERT_NE(c, nullptr);
+    Object_Free(o); // the copy must not lean on the original
+    o = Load_Entry(e);
+    ASSERT_NE(o, nullptr);
+    for (const Model* m : {o->pModels[0], o->pShownModel}) ASSERT_EQ(m->nCameras, 1);
+    const Camera* pairs[][2] = {{&o->pModels[0]->pCameras[0], &c->pModels[0]->pCameras[0]},
+                                {&o->pShownModel->pCameras[0], &c->pShownModel->pCameras[0]}};
+    for (const auto& p : pairs) {
+        EXPECT_STREQ(p[1]->szName, "Eye");
+        const Track* tracks[][2] = {{&p[0]->Position, &p[1]->Position},
+                                    {&p[0]->Target, &p[1]->Target}};
+        for (const auto& t : tracks) {
+            ASSERT_EQ(t[0]->nKeys, t[1]->nKeys);
+            for (int k = 0; k < t[0]->nKeys; k++)
+                for (int v = 0; v < 4; v++)
+                    EXPECT_EQ(t[0]->pKeys[k].fValue[v], t[1]->pKeys[k].fValue[v]);
+        }
+        EXPECT_EQ(p[1]->Position.nKeys, 2);
+        EXPECT_EQ(p[1]->Target.nKeys, 3);
+        for (int i = 0; i < 16; i++) EXPECT_EQ(p[0]->mPose.m[i], p[1]->mPose.m[i]);
+    }
+    Object_Free(o);
+    Object_Free(c);
+}
+
 TEST_F(Objects, SoundOnBeforeSoundIsReadAsTheSound) {
     Objects_Ini_Entry e = Ini_Entry("Thing", {"Objects\\Gold.3ds"});
     e.Sound = "plain";

@@ -223,6 +223,69 @@ TEST(Track, RotationKeysInterpolateBetweenTheirTurns) {
     EXPECT_NEAR(m[4], 1, 1e-5f);
 }
 
+// The turn about z a rotation matrix gives, in (-pi, pi].
+float Turn_About_Z(const float m[9]) {
+    EXPECT_NEAR(m[8], 1, 1e-4f);
+    return std::atan2(m[1], m[0]);
+}
+
+float Wrapped(double a) {
+    return (float)std::remainder(a, 2 * M_PI);
+}
+
+TEST(Track, RotationKeysTakeTheWayTheirAnglesGo) {
+    // Two keys about z, 0 at frame 0 and the angle at frame 10: halfway is half the angle,
+    // the long way round when the angle is more than a half turn, whole turns included.
+    const double cases[] = {1.0,
+                            -1.0,
+                            3.0,
+                            4.0,
+                            -4.0,
+                            2 * M_PI + 1,
+                            -(2 * M_PI + 1),
+                            2 * M_PI + 4,
+                            -(2 * M_PI + 4),
+                            4 * M_PI + 2.5,
+                            -(4 * M_PI + 4)};
+    for (double angle : cases) {
+        Track_Key keys[2] = {};
+        keys[0].fAngleAxis[3] = 1;
+        keys[1].fFrame = 10;
+        keys[1].fAngleAxis[0] = (float)angle;
+        keys[1].fAngleAxis[3] = 1;
+        Track t{keys, 2, 0, 0};
+        Track_Init(&t, 1);
+        float m[9];
+        for (float frame : {0.0f, 1.0f, 2.5f, 5.0f, 10.0f}) {
+            Track_Evaluate(&t, frame, nullptr, nullptr, nullptr, m);
+            EXPECT_NEAR(Turn_About_Z(m), Wrapped(angle * frame / 10), 1e-4f)
+                << "angle " << angle << " frame " << frame;
+        }
+    }
+}
+
+TEST(Track, ClosedRotationTrackIsSmoothAcrossItsSeam) {
+    // Quarter turns about x, the last key back at the first's turn.
+    Track_Key keys[5] = {};
+    for (int i = 0; i < 5; i++) {
+        keys[i].fFrame = 10.0f * i;
+        keys[i].fAngleAxis[0] = (float)(M_PI / 2 * (i % 4));
+        keys[i].fAngleAxis[1] = 1;
+    }
+    Track t{keys, 5, 1, 0};
+    Track_Init(&t, 1);
+    // Both ends of the seam see the same neighbours, so they get the same control points.
+    for (int c = 0; c < 4; c++) {
+        EXPECT_NEAR(keys[0].fIn[c], keys[4].fIn[c], 1e-6f);
+        EXPECT_NEAR(keys[0].fOut[c], keys[4].fOut[c], 1e-6f);
+    }
+    // Just before the seam and just after it the turn is nearly the same.
+    float a[9], b[9];
+    Track_Evaluate(&t, 39.999f, nullptr, nullptr, nullptr, a);
+    Track_Evaluate(&t, 40.001f, nullptr, nullptr, nullptr, b);
+    for (int i = 0; i < 9; i++) EXPECT_NEAR(a[i], b[i], 1e-3f);
+}
+
 TEST(Quat, InverseAndMatrix) {
     float q[4] = {0.5f, 0.5f, -0.5f, 0.5f};
     float inv[4] = {q[0], q[1], q[2], q[3]};

@@ -219,6 +219,20 @@ TEST_F(Scan, OffsetMappedGradients) {
     }
     Clip_Polygon line = Polygon({v(4, 4), v(4, 8), v(4, 12)});
     EXPECT_EQ(Grad_Setup(&line, 64, 64), 0);
+    EXPECT_EQ(Grad_Setup_RGB(&line, 64, 64), 0);
+
+    // The three-light fit gives U, V and W as the plain one does, on a sloping polygon.
+    Vertex near = v(4, 4), far = v(20, 12);
+    far.fZ = 4;
+    Clip_Polygon slope = Polygon({near, v(4, 12), far, v(20, 4)});
+    ASSERT_EQ(Grad_Setup(&slope, 64, 32), 1);
+    const float plain[] = {Grad_U_dX(), Grad_U_dY(), Grad_U_0(),  Grad_V_dX(), Grad_V_dY(),
+                           Grad_V_0(),  Grad_W_dX(), Grad_W_dY(), Grad_W_0()};
+    ASSERT_EQ(Grad_Setup_RGB(&slope, 64, 32), 1);
+    const float rgb[] = {Grad_U_dX(), Grad_U_dY(), Grad_U_0(),  Grad_V_dX(), Grad_V_dY(),
+                         Grad_V_0(),  Grad_W_dX(), Grad_W_dY(), Grad_W_0()};
+    EXPECT_NE(plain[6], 0);
+    for (int i = 0; i < 9; i++) EXPECT_EQ(plain[i], rgb[i]) << i;
 }
 
 TEST_F(Scan, NothingWithoutATexture) {
