@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     seeds.push_back(PIC_Bytes(PIC_Make(8, 4, small, true, false)));
     seeds.push_back(PIC_Bytes(PIC_Make(4, 4, wide, true, true)));
     seeds.push_back(PIC_Bytes(PIC_Make(2, 1, small, false, false)));
+    // Enough ramps that the missing levels are halved through the colour grid.
+    std::vector<uint32_t> many;
+    for (uint32_t i = 0; i < 600; i++) many.push_back(i * 0x0305A1u & 0xFFFFFF);
+    seeds.push_back(PIC_Bytes(PIC_Make(16, 16, many, false, false)));
 #endif
     for (size_t i = 0; i < seeds.size(); i++)
         if (!Asset_Write_File(dir + "/seed" + std::to_string(i), seeds[i])) return 1;
