@@ -234,6 +234,41 @@ TEST(ModelRead, WrittenSceneReadBack) {
     EXPECT_NEAR(m[1], 0, 1e-6f); // right stays level
 }
 
+// A mesh matrix from the first keys: looking from the position key at the rotation
+// key's axis taken as a point, a plain translation without rotation keys, the identity
+// without position keys.
+TEST(ModelRead, MeshLooksFromItsFirstPositionKeyAtItsFirstAxis) {
+    float pos_x[] = {1, 9}, pos_y[] = {2, 9}, pos_z[] = {3, 9};
+    float rot_x[] = {1, 0}, rot_y[] = {2, 0}, rot_z[] = {13, 0};
+    Mesh mesh{};
+    mesh.nPosKeys = 2;
+    mesh.pPosX = pos_x, mesh.pPosY = pos_y, mesh.pPosZ = pos_z;
+    mesh.nRotKeys = 2;
+    mesh.pRotX = rot_x, mesh.pRotY = rot_y, mesh.pRotZ = rot_z;
+    Model_Mesh_Look_At(&mesh);
+    Expect_Row(mesh.mMatrix, 0, -1, 0, 0, 0);
+    Expect_Row(mesh.mMatrix, 1, 0, -1, 0, 0);
+    Expect_Row(mesh.mMatrix, 2, 0, 0, 1, 0);
+    Expect_Row(mesh.mMatrix, 3, 1, 2, 3, 1);
+    // Along +x from the same place.
+    rot_x[0] = 6, rot_z[0] = 3;
+    Model_Mesh_Look_At(&mesh);
+    Expect_Row(mesh.mMatrix, 0, 0, 0, 1, 0);
+    Expect_Row(mesh.mMatrix, 1, 0, -1, 0, 0);
+    Expect_Row(mesh.mMatrix, 2, 1, 0, 0, 0);
+    Expect_Row(mesh.mMatrix, 3, 1, 2, 3, 1);
+
+    mesh.pRotX = mesh.pRotY = mesh.pRotZ = nullptr;
+    mesh.nRotKeys = 0;
+    Model_Mesh_Look_At(&mesh);
+    for (int r = 0; r < 3; r++) Expect_Row(mesh.mMatrix, r, r == 0, r == 1, r == 2, 0);
+    Expect_Row(mesh.mMatrix, 3, 1, 2, 3, 1);
+
+    mesh.pPosY = nullptr;
+    Model_Mesh_Look_At(&mesh);
+    for (int r = 0; r < 4; r++) Expect_Row(mesh.mMatrix, r, r == 0, r == 1, r == 2, r == 3);
+}
+
 // The vertex normals against the vertex-by-vertex search over every face corner, to the
 // bit: split vertices at one position (including -0 against +0), an unused vertex, a
 // vertex that is not a number.

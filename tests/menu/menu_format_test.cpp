@@ -39,6 +39,11 @@ TEST(Menu_Format, OneConversionTakesTheValueAndAnythingElseStaysAsWritten) {
         {"Key %S", Menu_Text("Up"), "Key Up"},
         {"[%-6s]", Menu_Text("Up"), "[Up    ]"},
         {"[%4.1s]", Menu_Text("Up"), "[   U]"},
+        // Precision 0, written or left empty: no digits for 0, no letters of a text.
+        {"[%.0d]", Menu_Int(0), "[]"},
+        {"[%.d]", Menu_Int(5), "[5]"},
+        {"[%.0s]", Menu_Text("Up"), "[]"},
+        {"[%3.s]", Menu_Text("Up"), "[   ]"},
         {"Plain %%", Menu_Int(1), "Plain %"},
         {"No conversion", Menu_Text("x"), "No conversion"},
         // Conversions that do not fit the value, or are of another kind, or too many.
