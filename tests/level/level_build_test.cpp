@@ -93,6 +93,21 @@ TEST_F(Level, WallMaskPicksTheTileFile) {
     EXPECT_EQ(world->pMeshes[5].nVertices, 20);
 }
 
+TEST_F(Level, ACellOpenOnEverySideGetsTileZero) {
+    // The middle of a room: no wall at all, floor and ceiling only.
+    Build(Level_Maze({"#####", "#...#", "#...#", "#...#", "#####"}));
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(Level_Wall_Mask(&maze->pSectors[12]), 0);
+    Model* tile = Model_Load_Memory(Tile_Bytes(0).data(), Tile_Bytes(0).size());
+    ASSERT_NE(tile, nullptr);
+    ASSERT_GT(tile->pMeshes[0].nFaces, 0);
+    EXPECT_EQ(world->pMeshes[12].nVertices, tile->pMeshes[0].nVertices);
+    EXPECT_EQ(world->pMeshes[12].nFaces, tile->pMeshes[0].nFaces);
+    // Placed in its own cell, as every other.
+    EXPECT_EQ(world->pMeshes[12].mMatrix.m[12], world->pMeshes[11].mMatrix.m[12] + 100.0f);
+    Model_Free(tile);
+}
+
 TEST_F(Level, TileWallsStandOnTheEdgesOfTheirBits) {
     // Every tile placed in cell (0, 0): its walls are the mask's edges, and every face is
     // seen from the cell's centre at eye height.

@@ -315,6 +315,11 @@ TEST(Quat, InverseAndMatrix) {
     float nq[4] = {-q[0], -q[1], -q[2], -q[3]};
     Quat_Slerp_Short(a, nq, 1, 0, out);
     for (int i = 0; i < 4; i++) EXPECT_NEAR(out[i], q[i], 1e-6f);
+    // Ends too close for an angle are blended plainly: between q and itself stays q.
+    Quat_Slerp(q, q, 0.25f, 0, out);
+    for (int i = 0; i < 4; i++) EXPECT_NEAR(out[i], q[i], 1e-6f);
+    Quat_Slerp_Short(q, nq, 0.25f, 0, out);
+    for (int i = 0; i < 4; i++) EXPECT_NEAR(out[i], q[i], 1e-6f);
 }
 
 } // namespace
