@@ -1,5 +1,6 @@
 #include "game/difficulty.h"
 
+#include "assets/images/image_writers.h"
 #include "assets/menu/menu_ini.h"
 #include "assets/particles/flare.h"
 #include "assets/particles/particles_ini.h"
@@ -7,6 +8,7 @@
 #include "assets/scenes/scenes.h"
 #include "common/clock_testing.h"
 #include "display/display.h"
+#include "display/font.h"
 #include "game/difficulty_testing.h"
 #include "game/game.h"
 #include "game/levels.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -123,6 +126,30 @@ TEST_F(Difficulty, OpensOnTheStandingMediumViewAndTakesAKeyAtOnce) {
     EXPECT_GT(lit, W * H / 2);
     Difficulty_Next(); // Left
     EXPECT_EQ(nDifficulty, DIFFICULTY_NIGHTMARE);
+}
+
+TEST_F(Difficulty, CaptionsAreCentredOnTheBottomRows) {
+    ASSERT_TRUE(Font_Bmp_Save());
+    ASSERT_EQ(Font_Init(W, H), 1);
+    // The cameras alone: nothing of the scene is drawn under the captions.
+    W3ds_Scene scene = Asset_Difficulty_Scene();
+    scene.meshes.clear();
+    scene.lights.clear();
+    Open(scene);
+    for (int choice : {DIFFICULTY_MEDIUM, DIFFICULTY_NIGHTMARE}) {
+        std::fill(frame.begin(), frame.end(), 0u);
+        Draw();
+        const char* caption = choice == DIFFICULTY_MEDIUM ? "Medium" : "Nightmare";
+        std::vector<uint32_t> want(W * H, 0);
+        Font_Print_Add("Select difficulity", (W - 11 * 18) / 2, H - 25, want.data());
+        Font_Print_Add(caption, (W - 11 * int(strlen(caption))) / 2, H - 40, want.data());
+        EXPECT_GT(std::count(want.begin(), want.end(), 0u), 0);
+        EXPECT_LT(std::count(want.begin(), want.end(), 0u), W * H);
+        EXPECT_TRUE(frame == want) << caption;
+        Difficulty_Next();
+        At(5000 * (choice + 1));
+    }
+    Font_Free();
 }
 
 // The choices and flights from clock starts on either side of the wrap, and just after
