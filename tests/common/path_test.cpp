@@ -30,6 +30,23 @@ TEST(Path, BackslashesAndCase) {
         EXPECT_EQ(File_Open(folder, "rb"), nullptr) << folder;
 }
 
+TEST(Path, BytesLeftFromWhereTheReadStandsAndItStaysThere) {
+    Test_Dir dir;
+    std::string bytes(100, 0);
+    for (int i = 0; i < 100; i++) bytes[size_t(i)] = char(i);
+    Test_Dir::Write("f.bin", bytes);
+    FILE* f = File_Open("f.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(File_Bytes_Left(f), 100);
+    char head[30];
+    ASSERT_EQ(fread(head, 1, sizeof head, f), sizeof head);
+    EXPECT_EQ(File_Bytes_Left(f), 70);
+    EXPECT_EQ(fgetc(f), 30);
+    ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+    EXPECT_EQ(File_Bytes_Left(f), 0);
+    fclose(f);
+}
+
 TEST(Clock, FakeAndMonotonic) {
     uint32_t a = Clock_Ms();
     uint32_t b = Clock_Ms();
