@@ -218,8 +218,6 @@ TEST(Sample_Data, LevelsLoadWithTexturesAndCompleteVisibility) {
     EXPECT_GT(pics, 0) << "a texture is stored as .pic";
 }
 
-} // namespace
-
 // The difficulty screen's sky is a box round the view: where two of its walls meet, the
 // texture goes on from one into the other (same height, a whole number of repeats along),
 // so that the corner shows no seam.
@@ -253,3 +251,5 @@ TEST(Sample_Data, SkyWallsMeetWithoutASeam) {
         }
     EXPECT_EQ(shared, 8); // two corners on each of the four upright edges
 }
+
+} // namespace
