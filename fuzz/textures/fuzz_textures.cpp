@@ -1,5 +1,6 @@
 // Feeds any bytes to the ".atx" reader (QV_FUZZ_ATX) or the ".pic" reader through a
 // file of this process's own.
+#include "fuzz/fuzz_file.h"
 #include "images/texture.h"
 #include "images/texture_files.h"
 #include "models/model.h"
@@ -10,11 +11,8 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/qv-fuzz-texture-" + std::to_string(getpid());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string& path = Fuzz_File_Name("texture");
+    if (!Fuzz_Write_File(path, data, size)) return 0;
     Material material{};
 #ifdef QV_FUZZ_ATX
     int ok = Texture_Load_ATX(path.c_str(), &material);

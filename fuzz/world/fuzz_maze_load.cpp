@@ -1,11 +1,11 @@
 // Maze_Load on any file (the display is not set up, so every progress frame is skipped).
-#include "fuzz/world/fuzz_file.h"
+#include "fuzz/fuzz_file.h"
 #include "world/maze_load.h"
 #include "world/sector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& name = Fuzz_File_Name("maze");
-    if (!Fuzz_File_Write(name, data, size)) return 0;
+    if (!Fuzz_Write_File(name, data, size)) return 0;
     Maze* maze = Maze_Load(name.c_str(), 320, 200, nullptr);
     if (maze) {
         // Every list member must be a sector of the maze.
