@@ -39,10 +39,14 @@ void Enter_Sample_Data() {
     static bool made = false;
     if (made) return;
     made = true;
-    const auto dir =
+    static const auto dir =
         std::filesystem::temp_directory_path() / ("qv-bench-game-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    });
     Sample_Data_Make(".");
 }
 

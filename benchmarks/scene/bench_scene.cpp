@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -53,11 +54,20 @@ void BM_Scene(benchmark::State& state) {
     const int kind = int(state.range(0));
     const int width = int(state.range(1)), height = width == 320 ? 200 : 480;
     const int gfx = int(state.range(2));
+    // The scenes' textures, in a folder of this process removed when it ends.
     static const std::string dir =
         (std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(getpid())))
             .string() +
         "/";
-    std::filesystem::create_directories(dir);
+    static const bool made = [] {
+        std::filesystem::create_directories(dir);
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)made;
     W3ds_Scene scene = Scene_Of_Kind(kind);
     if (!Raster_Init(width, height, gfx) || !Scene_Write_Textures(scene, dir)) {
         state.SkipWithError("set-up failed");
