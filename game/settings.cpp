@@ -9,6 +9,7 @@ namespace {
 
 const Game_Settings kDefaults = {100, 100, 3, 38, 40, 37, 39, 0};
 const char kFile[] = "Game.ini";
+const char kTempFile[] = "Game.ini.tmp";
 
 // The block of the four keys and the mouse inversion, copied as a whole.
 void Copy_Block(Game_Settings& to, const Game_Settings& from) {
@@ -46,7 +47,13 @@ int Config_Load() {
 }
 
 void Config_Save() {
-    FILE* file = fopen(kFile, "w");
+    // The file is refused where mode "w" would refuse it (and made where that would make
+    // it), but written beside it and only then put in its place: a disk that fills up half
+    // way must not leave the settings saved before cut short.
+    FILE* probe = fopen(kFile, "a");
+    if (!probe) return;
+    fclose(probe);
+    FILE* file = fopen(kTempFile, "w");
     if (!file) return;
     const Game_Settings& s = Settings;
     fprintf(file,
@@ -76,7 +83,8 @@ void Config_Save() {
             "nBackwardKey = %d;\n",
             s.SFX_Volume, s.Music_Volume, s.GFX_Level, s.b_Inv_Mouse, s.n_RightKey, s.n_LeftKey,
             s.nForwardKey, s.nBackwardKey);
-    fclose(file);
+    const bool written = !ferror(file);
+    if (fclose(file) != 0 || !written || rename(kTempFile, kFile) != 0) remove(kTempFile);
 }
 
 void Config_Apply() {

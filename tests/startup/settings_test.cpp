@@ -8,10 +8,13 @@
 #include "render/raster.h"
 #include "render/span_draw.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -129,6 +132,28 @@ TEST(Settings, ApplyWithoutAWritableFileStillUpdatesTheSavedCopy) {
     Config_Apply();
     EXPECT_EQ(SavedSettings.SFX_Volume, 9);
     EXPECT_TRUE(std::filesystem::is_directory("Game.ini"));
+}
+
+// A save that cannot be written whole (here: files may not grow past 64 bytes, as on a
+// full disk) keeps the file saved before as it was.
+TEST(Settings, SaveThatCannotBeWrittenWholeKeepsTheFileBefore) {
+    Test_Dir dir;
+    Test_Dir::Write("Game.ini", kSavedOdd);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN); // the write fails instead
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Config_Set_Defaults();
+    Config_Save();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(Test_Dir::Read("Game.ini"), kSavedOdd);
+    EXPECT_FALSE(std::filesystem::exists("Game.ini.tmp"));
+    Config_Save();
+    ASSERT_EQ(Config_Load(), 1);
+    EXPECT_EQ(Fields(Settings), Fields(kDefaults)) << "the next save writes it";
 }
 
 } // namespace
