@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 char* MazeText = nullptr;
@@ -19,13 +20,18 @@ int Text_Append_File(const char* destination, const char* source) {
         fclose(in);
         return 0;
     }
+    // Unbuffered, so that nothing waits to be written once a write has failed: the file is
+    // then cut back to where the append began, since half the lists would leave a maze
+    // that the game reads wrong and that no later append could mend.
+    setvbuf(out, nullptr, _IONBF, 0);
     // Does the destination end in a newline? Without one the first appended line would
     // continue the last line of the maze file, and the reader would take the older key.
     bool needNewline = false;
     if (fseek(out, 0, SEEK_END) == 0 && ftell(out) > 0 && fseek(out, -1, SEEK_END) == 0)
         needNewline = fgetc(out) != '\n';
     fseek(out, 0, SEEK_END);
-    bool ok = true;
+    const long before = ftell(out);
+    bool ok = before >= 0;
     std::vector<char> buffer(65536);
     size_t n;
     while ((n = fread(buffer.data(), 1, buffer.size(), in)) > 0) {
@@ -40,6 +46,7 @@ int Text_Append_File(const char* destination, const char* source) {
     }
     if (ferror(in)) ok = false;
     fclose(in);
+    if (!ok && before >= 0 && ftruncate(fileno(out), before) != 0) ok = false;
     if (fclose(out) != 0) ok = false;
     return ok ? 1 : 0;
 }

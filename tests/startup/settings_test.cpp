@@ -1,5 +1,6 @@
 // The settings file and the two copies of the settings.
 #include "tests/startup/startup_data.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_dir.h"
 
 #include "game/game.h"
@@ -8,13 +9,10 @@
 #include "render/raster.h"
 #include "render/span_draw.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -134,21 +132,15 @@ TEST(Settings, ApplyWithoutAWritableFileStillUpdatesTheSavedCopy) {
     EXPECT_TRUE(std::filesystem::is_directory("Game.ini"));
 }
 
-// A save that cannot be written whole (here: files may not grow past 64 bytes, as on a
-// full disk) keeps the file saved before as it was.
+// A save that cannot be written whole keeps the file saved before as it was.
 TEST(Settings, SaveThatCannotBeWrittenWholeKeepsTheFileBefore) {
     Test_Dir dir;
     Test_Dir::Write("Game.ini", kSavedOdd);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 64;
-    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN); // the write fails instead
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Config_Set_Defaults();
-    Config_Save();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    signal(SIGXFSZ, old_handler);
+    {
+        File_Size_Limit full(64);
+        Config_Save();
+    }
     EXPECT_EQ(Test_Dir::Read("Game.ini"), kSavedOdd);
     EXPECT_FALSE(std::filesystem::exists("Game.ini.tmp"));
     Config_Save();

@@ -1,4 +1,5 @@
 #include "common/ini.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_dir.h"
 #include "tests/tools/tool_run.h"
 #include "tools/grid_builder.h"
@@ -64,6 +65,24 @@ TEST(Grid_Builder, UnwritableMazeFileFails) {
     Test_Dir::Write("PVS.txt", "PVS_Num[0] = 0;\n");
     std::filesystem::create_directory("maze.txt");
     EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 1);
+}
+
+// An append that cannot be written whole is taken back: half the lists would leave a
+// maze file that the game reads wrong and that no later append could mend.
+TEST(Grid_Builder, AppendThatCannotBeWrittenWholeLeavesTheMazeFileAsItWas) {
+    Test_Dir dir;
+    std::string pvs;
+    for (int i = 0; i < 400; i++) pvs += "PVS_Num[" + std::to_string(i) + "] = 0;\n";
+    Test_Dir::Write("PVS.txt", pvs);
+    for (const char* maze : {"Width = 1;\n", "Width = 1;"}) {
+        SCOPED_TRACE(maze);
+        Test_Dir::Write("maze.txt", maze);
+        {
+            File_Size_Limit full(4096);
+            EXPECT_EQ(Text_Append_File("maze.txt", "PVS.txt"), 0);
+        }
+        EXPECT_EQ(Test_Dir::Read("maze.txt"), maze);
+    }
 }
 
 TEST(Grid_Builder, TwoRunsAppendTwoSetsAndTheFirstIsRead) {
