@@ -82,8 +82,12 @@ void Clip_Polygon_Plane(Clip_Polygon* out, const Clip_Polygon* polygon, const Pl
         // A vertex on the plane is kept whichever side the polygon comes from; a crossing
         // is added only where the edge goes strictly from one side to the other.
         if ((dc > 0 && dp < 0) || (dc < 0 && dp > 0)) {
+            // Measured from the inside end: the face on the other side of this edge walks
+            // it the other way round and must find the same crossing to the last bit, or
+            // a crack opens between the two.
             Vertex v = *cur;
-            Append(out, *Clip_Edge_Vertex(&v, prev, cur, plane));
+            Append(out, *(dc > 0 ? Clip_Edge_Vertex(&v, cur, prev, plane)
+                                 : Clip_Edge_Vertex(&v, prev, cur, plane)));
         }
         if (dc >= 0) Append(out, *cur);
         prev = cur;
@@ -151,11 +155,18 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
     Matrix_Multiply(&inv_camera, mesh_matrix, &m);
     if (!Matrix_Inverse(&m, &inv_m)) return;
     const float* M = m.m;
+    // Positions go through world space rather than straight through M: a corner that two
+    // meshes share then reaches camera space as the same floats from both (M rounds apart
+    // from mesh to mesh), and their faces meet without a crack.
+    const float* W = mesh_matrix->m;
+    const float* C = inv_camera.m;
 #if defined(__SSE2__)
     static_assert(offsetof(Vertex, fU) == 12 && offsetof(Vertex, fG) == 24,
                   "x, y, z, then u, v, r, g in a row");
-    const __m128 col0 = _mm_loadu_ps(&M[0]), col1 = _mm_loadu_ps(&M[4]);
-    const __m128 col2 = _mm_loadu_ps(&M[8]), col3 = _mm_loadu_ps(&M[12]);
+    const __m128 w0 = _mm_loadu_ps(&W[0]), w1 = _mm_loadu_ps(&W[4]);
+    const __m128 w2 = _mm_loadu_ps(&W[8]), w3 = _mm_loadu_ps(&W[12]);
+    const __m128 c0 = _mm_loadu_ps(&C[0]), c1 = _mm_loadu_ps(&C[4]);
+    const __m128 c2 = _mm_loadu_ps(&C[8]), c3 = _mm_loadu_ps(&C[12]);
 #endif
     float cx = inv_m.m[12], cy = inv_m.m[13], cz = inv_m.m[14];
     float half_w = float(nRasterWidth >> 1), half_h = float(nRasterHeight >> 1);
@@ -175,19 +186,27 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
             const Vertex& v = *face.pVertex[k];
             Vertex& c = *corner[k];
 #if defined(__SSE2__)
-            // x, y, z in three lanes, each summed in the order of the plain sums; the
-            // fourth lands on fU, set next.
-            const __m128 p = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.fX), col0),
-                                                              _mm_mul_ps(_mm_set1_ps(v.fY), col1)),
-                                                   _mm_mul_ps(_mm_set1_ps(v.fZ), col2)),
-                                        col3);
+            // x, y, z in three lanes, each summed in the order of the plain sums, into world
+            // and then camera space; the fourth lands on fU, set next.
+            const __m128 w = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.fX), w0),
+                                                              _mm_mul_ps(_mm_set1_ps(v.fY), w1)),
+                                                   _mm_mul_ps(_mm_set1_ps(v.fZ), w2)),
+                                        w3);
+            const __m128 p =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(w, w, 0x00), c0),
+                                                 _mm_mul_ps(_mm_shuffle_ps(w, w, 0x55), c1)),
+                                      _mm_mul_ps(_mm_shuffle_ps(w, w, 0xAA), c2)),
+                           c3);
             _mm_storeu_ps(&c.fX, p);
             _mm_storeu_ps(&c.fU, _mm_loadu_ps(&v.fU)); // u, v, r, g
             c.fB = v.fB;
 #else
-            c.fX = v.fX * M[0] + v.fY * M[4] + v.fZ * M[8] + M[12];
-            c.fY = v.fX * M[1] + v.fY * M[5] + v.fZ * M[9] + M[13];
-            c.fZ = v.fX * M[2] + v.fY * M[6] + v.fZ * M[10] + M[14];
+            const float wx = v.fX * W[0] + v.fY * W[4] + v.fZ * W[8] + W[12];
+            const float wy = v.fX * W[1] + v.fY * W[5] + v.fZ * W[9] + W[13];
+            const float wz = v.fX * W[2] + v.fY * W[6] + v.fZ * W[10] + W[14];
+            c.fX = wx * C[0] + wy * C[4] + wz * C[8] + C[12];
+            c.fY = wx * C[1] + wy * C[5] + wz * C[9] + C[13];
+            c.fZ = wx * C[2] + wy * C[6] + wz * C[10] + C[14];
             c.fU = v.fU;
             c.fV = v.fV;
             c.fR = v.fR;

@@ -30,14 +30,19 @@ void Delete_Systems(const std::vector<int>& made) {
 }
 
 constexpr const char* OBJECTS_FILE = "Objects.ini";
-constexpr float PI_F = 3.14159265358979323846f;
 
 // Translate by the cell's centre, then the half turn about x that stands the tiles and
 // objects upright in the world (y down).
 void Cell_Placement(Matrix* m, float x, float y, float z) {
     Matrix_Identity(m);
     Matrix_Translate(m, x, y, z);
-    Matrix_Rotate_X(m, PI_F);
+    // The half turn made exact: the sine of pi as a float is not 0, and its trace in every
+    // corner would part the corners that neighbouring cells share.
+    Matrix turn;
+    Matrix_Identity(&turn);
+    turn.m[5] = -1;
+    turn.m[10] = -1;
+    Matrix_Multiply(m, &turn, m);
 }
 
 int Is_Letter(char c) {

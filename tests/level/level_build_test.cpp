@@ -180,10 +180,12 @@ TEST_F(Level, PlacementTurnsTilesUprightInTheirCell) {
     EXPECT_EQ(m.pVertices[0].fX, 10);
     EXPECT_EQ(m.pVertices[0].fY, 20);
     EXPECT_EQ(m.pVertices[0].fZ, 30);
+    // Exactly there: the half turn leaves no trace of a rounded sine, so the corners that
+    // neighbouring cells share are the same floats in both.
     const Level_Vector p = World_Of(m, 0);
-    EXPECT_NEAR(p.fX, 210, 1e-4);
-    EXPECT_NEAR(p.fY, -20, 1e-4);
-    EXPECT_NEAR(p.fZ, 270, 1e-4);
+    EXPECT_EQ(p.fX, 210);
+    EXPECT_EQ(p.fY, -20);
+    EXPECT_EQ(p.fZ, 270);
     EXPECT_EQ(m.mMatrix.m[12], 200);
     EXPECT_EQ(m.mMatrix.m[14], 300);
 }

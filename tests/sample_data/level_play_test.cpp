@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,6 +104,56 @@ TEST(Sample_Levels, TheFirstViewReachesEveryEdgeOfTheScreen) {
         Level_Unload();
         Game_Shutdown();
     }
+    Clock_Clear_Fake();
+}
+
+// From the middle of every open cell, looking every way, level and up and down, each
+// pixel shows a surface. A corner that two cells share must reach the screen as the same
+// point from both, and an edge leaving the screen must be cut at the same point for both
+// of its faces: otherwise cracks of single pixels open between them.
+TEST(Sample_Levels, EveryViewFromEveryCellIsCoveredWhole) {
+    Test_Dir dir;
+    ASSERT_EQ(Sample_Data_Make("."), 1);
+    Clock_Set_Fake(1000);
+    constexpr int W = 160, H = 100;
+    constexpr uint32_t kUntouched = 0xDEADBEEF; // every drawn pixel has a top byte of 0
+    ASSERT_EQ(Game_Init(W, H, nullptr), 1);
+    std::vector<uint32_t> frame(size_t(W) * H);
+    for (int level = 0; level < Level_Count; level++) {
+        SCOPED_TRACE(LevelNames[level]);
+        ASSERT_EQ(Level_Load(LevelNames[level]), 1);
+        const int w = pLevel->Width;
+        const float side = pLevel->Ratio_3D;
+        int views = 0, cracked = 0;
+        for (int cell = 0; cell < pLevel->nSectors; cell++) {
+            // Objects' cells are left out: the player does not stand inside a torch.
+            if (pLevel->szCells[cell] == '#' || pLevel->pCellObject[cell] >= 0) continue;
+            for (int k = 0; k < 8; k++)
+                for (float pitch : {0.0f, 0.6f, -0.6f}) {
+                    Matrix_Identity(&pPlayer->mView);
+                    Matrix_Rotate_Y(&pPlayer->mView, float(k) * 0.7853982f + 0.1f);
+                    pPlayer->mView.m[12] = float(cell % w) * side;
+                    pPlayer->mView.m[13] = -50.0f;
+                    pPlayer->mView.m[14] = float(cell / w) * side;
+                    pPlayer->fPitch = pitch;
+                    std::fill(frame.begin(), frame.end(), kUntouched);
+                    SBuffer_Clear();
+                    World_Draw();
+                    SBuffer_Flush(frame.data());
+                    views++;
+                    const auto hole = std::find(frame.begin(), frame.end(), kUntouched);
+                    if (hole == frame.end() || cracked++ >= 3) continue;
+                    const long at = hole - frame.begin();
+                    ADD_FAILURE() << "from cell " << cell % w << ", " << cell / w << " heading "
+                                  << k << " pitch " << pitch << ": pixel " << at % W << ", "
+                                  << at / W << " undrawn";
+                }
+        }
+        EXPECT_EQ(cracked, 0) << "views with a pixel undrawn, of " << views;
+        EXPECT_GT(views, 300);
+        Level_Unload();
+    }
+    Game_Shutdown();
     Clock_Clear_Fake();
 }
 

@@ -192,6 +192,38 @@ TEST_F(MeshDraw, VertexOnThePlaneIsKeptWhenEnteringFromOutside) {
     EXPECT_FLOAT_EQ(x.fS, 20);
 }
 
+// Two faces sharing an edge that leaves the screen walk it in opposite directions; both
+// must cut it at the same point, to the last bit, or a crack opens between them.
+TEST_F(MeshDraw, FacesSharingAnEdgeCutItAtTheSamePoint) {
+    Plane right{-0.995037f, 0, 0.0995037f, 0}; // inside where x < z / 10
+    const Vertex in = P(-3.3f, 1.7f, 10.1f), out = P(5.9f, -2.3f, 13.7f);
+    const Clip_Polygon a = Polygon({in, out, P(-2, 4.1f, 11)});
+    const Clip_Polygon b = Polygon({out, in, P(-4.3f, -3.9f, 12)});
+    Clip_Polygon ca, cb;
+    Clip_Polygon_Plane(&ca, &a, &right);
+    Clip_Polygon_Plane(&cb, &b, &right);
+    // The new corner nearest the line through the edge's ends.
+    auto crossing = [&](const Clip_Polygon& c) {
+        Vertex best{};
+        double least = 1e30;
+        for (int i = 0; i < c.nVertices; i++) {
+            const Vertex& v = c.Vertices[i];
+            if (v.fX == in.fX && v.fY == in.fY) continue;
+            const double ex = out.fX - in.fX, ey = out.fY - in.fY, ez = out.fZ - in.fZ;
+            const double dx = v.fX - in.fX, dy = v.fY - in.fY, dz = v.fZ - in.fZ;
+            const double cx = ey * dz - ez * dy, cy = ez * dx - ex * dz, cz = ex * dy - ey * dx;
+            const double off = cx * cx + cy * cy + cz * cz;
+            if (off < least) least = off, best = v;
+        }
+        EXPECT_LT(least, 1e-6);
+        return best;
+    };
+    const Vertex va = crossing(ca), vb = crossing(cb);
+    EXPECT_EQ(va.fX, vb.fX);
+    EXPECT_EQ(va.fY, vb.fY);
+    EXPECT_EQ(va.fZ, vb.fZ);
+}
+
 TEST_F(MeshDraw, ClippingStaysWithinItsSlots) {
     // A heptagon with one corner past the plane would come out with eight corners.
     Clip_Polygon p{};
