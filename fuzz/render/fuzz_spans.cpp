@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "images/texture.h"
-#include "models/model.h"
+#include "fuzz/render/fuzz_texture.h"
 #include "render/raster.h"
 #include "render/sbuffer.h"
 #include "render/sbuffer_testing.h"
@@ -18,37 +17,6 @@
 namespace {
 
 constexpr int W = 64, H = 4;
-
-struct Fuzz_Texture {
-    Material plain{}, bump{};
-    Fuzz_Texture() {
-        Texture* t = Texture_Create();
-        plain.pTexture = t;
-        t->nWidth = t->nHeight = 8;
-        t->nLevels = 2;
-        for (int r = 0; r < 4; r++) Texture_Add_Ramp(0x102030u * (uint32_t)(r + 1), &plain);
-        t->nFrames = 1;
-        t->pFrames = (Texture_Frame*)calloc(1, sizeof(Texture_Frame));
-        t->pCurFrame = t->pFrames;
-        t->pFrames[0].pLevels = (uint16_t**)calloc(2, sizeof(uint16_t*));
-        for (int l = 0; l < 2; l++) {
-            const int n = (8 >> l) * (8 >> l);
-            uint16_t* texels = (uint16_t*)malloc((size_t)n * sizeof(uint16_t));
-            for (int i = 0; i < n; i++) texels[i] = (uint16_t)(i % 4);
-            t->pFrames[0].pLevels[l] = texels;
-        }
-        Texture_Calc_Level_Masks(t);
-        bump = plain;
-        bump.nType = 3;
-        bump.pOffsetMap = (int*)malloc(65536 * sizeof(int));
-        for (int i = 0; i < 65536; i++) bump.pOffsetMap[i] = (int)((uint32_t)i * 2654435761u);
-    }
-};
-
-Fuzz_Texture& Textures() {
-    static Fuzz_Texture t;
-    return t;
-}
 
 bool Row_Ok(const Span_Line& line) {
     int count = 0;
@@ -89,7 +57,7 @@ float Float_At(const uint8_t* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kRecord = 20;
     if (size < 2 || size > 2 + 400 * kRecord) return 0;
-    Fuzz_Texture& tex = Textures();
+    Fuzz_Texture& tex = Fuzz_Textures();
     const bool capped = !(data[0] & 4);
     Span_Pool_Set_Grow_Limit(capped ? data[0] & 3 : -1);
     if (!Raster_Init(W, H, data[1])) return 0;
