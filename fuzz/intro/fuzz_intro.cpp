@@ -10,9 +10,6 @@
 #include "render/raster.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,14 +19,7 @@ constexpr int W = 64, H = 48;
 // The intro reads its files from the working folder: one of its own per process, made
 // once with the scene and its textures, removed at the end.
 bool Prepare() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-fuzz-intro-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return false;
-    static std::string folder = tmpl;
-    atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    if (chdir(folder.c_str()) != 0) return false;
+    if (!Fuzz_Enter_Own_Folder("intro")) return false;
     if (!Asset_Write_Intro("", Asset_Intro_Scene(), Asset_Intro_Lines())) return false;
     Screen = {W, H};
     // Two frames keep an input fast; the stamping and the frames' use are the same.

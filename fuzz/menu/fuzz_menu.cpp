@@ -12,9 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,12 +22,7 @@ constexpr int H = 48;
 
 // A folder of its own holding the backgrounds; the game writes "Game.ini" there too.
 bool Set_Up() {
-    static char folder[] = "/tmp/qv-fuzz-menu-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) return false;
-    atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
+    if (!Fuzz_Enter_Own_Folder("menu")) return false;
     Pixels picture(5, 4);
     for (int i = 0; i < 20; i++) picture.data[i] = uint32_t(i * 0x0C0B0A);
     Bmp_Save("Back.bmp", picture);
