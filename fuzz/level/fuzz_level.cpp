@@ -17,11 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
 constexpr int W = 80, H = 50;
-
-} // namespace
 
 // The game reads the sample data from the working folder: one of its own per process,
 // made once, removed at the end. The start-up (which plays the intro's ripples) runs
