@@ -697,13 +697,13 @@ struct Loop_Point_Bump {
         const uint32_t m = (uint32_t)st.nMaskSize;
         do {
             const Lanes i(index(u, v)), cell(Offset_Cell4(s, t));
-            const __m128i c =
+            const __m128i colour =
                 Gather4(pal[tex[((uint32_t)map[cell[0]] + (uint32_t)i[0]) & m]].entry[15],
                         pal[tex[((uint32_t)map[cell[1]] + (uint32_t)i[1]) & m]].entry[15],
                         pal[tex[((uint32_t)map[cell[2]] + (uint32_t)i[2]) & m]].entry[15],
                         pal[tex[((uint32_t)map[cell[3]] + (uint32_t)i[3]) & m]].entry[15]);
             const __m128i level = Light_Level4<Any>(l);
-            Store4(p, Light_RGB4(c, level, level, level));
+            Store4(p, Light_RGB4(colour, level, level, level));
             p += 4;
             u = Add(u, du), v = Add(v, dv), s = Add(s, ds), t = Add(t, dt);
             if (!Flat) l = Add(l, dl);
@@ -783,10 +783,10 @@ struct Loop_Point_Mono {
         const uint16_t* tex = s.pTexels;
         do {
             const Lanes i(index(u, v));
-            const __m128i c = Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
-                                      pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
+            const __m128i colour = Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
+                                           pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
             const __m128i level = Light_Level4<Any>(l);
-            Store4(p, Light_RGB4(c, level, level, level));
+            Store4(p, Light_RGB4(colour, level, level, level));
             p += 4;
             u = Add(u, du), v = Add(v, dv);
             if (!Flat) l = Add(l, dl);
