@@ -76,11 +76,11 @@ void On_Off_Step(Object* object, bool near) {
     const int* time = object->Time;
     const int* back = object->BackTime;
     if (object->Status[to] == 1) {
+        // The move ends on the on model itself, however late the frame: the hold that
+        // follows draws nothing new, and a door left at rest there stays as shown.
         int64_t elapsed = Elapsed(object);
-        if (elapsed > time[from])
-            Advance(object);
-        else
-            Objects_Morph(object, from, to, Fraction(elapsed, time[from]));
+        Objects_Morph(object, from, to, Fraction(elapsed, time[from]));
+        if (elapsed > time[from]) Advance(object);
     } else if (object->Status[from] == 1 && back[from] == 0) {
         // No way back: it stays on for good.
         object->Animation = ANIM_NONE;

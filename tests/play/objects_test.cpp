@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -209,7 +208,7 @@ struct Door_Step {
     int t;
     float player_z; // the player stands at x = 100; the door's centre is at (100, 200)
     int from, to, animation;
-    float shown_x; // NAN: not checked
+    float shown_x;
     int blocks;
 };
 
@@ -236,12 +235,20 @@ TEST_F(Object_Logic, ATwoModelDoorOpensAndCloses) {
          {
              {0, kNear, 0, 1, ANIM_ON_OFF, 0, 1},
              {150, kNear, 0, 1, ANIM_ON_OFF, 50, 1},
-             {301, kNear, 1, 0, ANIM_ON_OFF, NAN, 0},
-             {901, kNear, 1, 0, ANIM_ON_OFF, NAN, 0}, // held for Time[1]
+             {301, kNear, 1, 0, ANIM_ON_OFF, 100, 0}, // the last frame ends the move open
+             {901, kNear, 1, 0, ANIM_ON_OFF, 100, 0}, // held for Time[1]
              {1651, kNear, 1, 0, ANIM_ON_OFF, 50, 0}, // half way back
              {2401, kNear, 1, 0, ANIM_ON_OFF, 0, 0},
              {2402, kNear, 0, 0, ANIM_ON_OFF, 0, 1}, // shut again
              {2403, kNear, 0, 1, ANIM_ON_OFF, 0, 1}, // and opening
+         }},
+        {"a frame long past the end of the move still leaves it open for good",
+         0,
+         {
+             {0, kNear, 0, 1, ANIM_ON_OFF, 0, 1},
+             {100, kNear, 0, 1, ANIM_ON_OFF, 100.0f / 3, 1},
+             {5000, kNear, 1, 0, ANIM_ON_OFF, 100, 0},
+             {5001, kNear, 1, 1, ANIM_NONE, 100, 0},
          }},
         {"it rests shut while the player is far",
          1500,
@@ -273,9 +280,7 @@ TEST_F(Object_Logic, ATwoModelDoorOpensAndCloses) {
                 EXPECT_EQ(door->nFromModel, s.from);
                 EXPECT_EQ(door->nToModel, s.to);
                 EXPECT_EQ(door->Animation, s.animation);
-                if (!std::isnan(s.shown_x)) {
-                    EXPECT_FLOAT_EQ(Shown_X(door), s.shown_x);
-                }
+                EXPECT_FLOAT_EQ(Shown_X(door), s.shown_x);
                 EXPECT_EQ(Player_Cell_Blocked(1, 2), s.blocks);
             }
             Level_Unload();
