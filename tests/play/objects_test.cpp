@@ -60,6 +60,7 @@ TEST_F(Object_Logic, TheOwnCellGivesHealthPointsAndKeys) {
          {1, 0, 0},
          5,
          true},
+        {"and at one below it", Giving(BEHAVIOUR_PICKUP, 25, 5, 4), 99, 1, 100, {1, 0, 0}, 5, true},
         {"a key of kind 2", Giving(BEHAVIOUR_PICKUP, 0, 0, 8), 100, 2, 100, {0, 1, 0}, 0, true},
         {"a key of kind 3 and negative points",
          Giving(BEHAVIOUR_PICKUP, 0, -5, 16),
@@ -108,6 +109,14 @@ TEST_F(Object_Logic, TheOwnCellGivesHealthPointsAndKeys) {
          70,
          {0, 0, 0},
          2,
+         false},
+        {"the exit gives none of its values",
+         Giving(BEHAVIOUR_ENDLEVEL, -30, 7, 4),
+         100,
+         2,
+         100,
+         {0, 0, 0},
+         0,
          false},
         {"health has no lower limit",
          Giving(BEHAVIOUR_OTHER, -80),
@@ -204,6 +213,50 @@ TEST_F(Object_Logic, ALockedObjectOpensWithItsKeyFromNearby) {
     EXPECT_EQ(Player_Cell_Blocked(1, 2), 1);
 }
 
+TEST_F(Object_Logic, EachLockedKindTakesOnlyItsOwnKey) {
+    const int kinds[3] = {ANIM_KEY_1, ANIM_KEY_2, ANIM_KEY_3};
+    for (int kind = 0; kind < 3; kind++)
+        for (int key = 0; key < 3; key++) {
+            SCOPED_TRACE(kind);
+            SCOPED_TRACE(key);
+            Play_Model shut, open;
+            shut.nBehaviour = BEHAVIOUR_BLOCK_WAY;
+            open.nStatus = 1;
+            Install(kOpen, 1, 1);
+            Object* door = Place(1, 2, kinds[kind], {shut, open});
+            Put_Player(100, 120);
+            Inventory[key] = 2;
+            At(0);
+            const bool opens = key == kind;
+            EXPECT_EQ(door->Animation, opens ? ANIM_ON_OFF : kinds[kind]);
+            for (int k = 0; k < 3; k++) EXPECT_EQ(Inventory[k], k == key ? 2 - opens : 0) << k;
+            Level_Unload();
+        }
+}
+
+// Spikes that rise and fall in his cell: the effect is that of the model moved to.
+TEST_F(Object_Logic, AnObjectInHisCellActsByTheModelItMovesTo) {
+    Play_Model down, up;
+    up.nHealth = -10;
+    Install(kOpen, 1, 1);
+    Object* spikes = Place(1, 1, ANIM_ANIMATED, {down, up});
+    spikes->nAnimClock = 0;
+    struct {
+        int t, to, health;
+    } steps[] = {
+        {0, 0, 100},   // resting down
+        {101, 1, 100}, // this frame's move starts to rise
+        {150, 1, 90},  // rising already hurts
+        {202, 0, 80},  // up: hurts, then starts to fall
+        {250, 0, 80},  // falling is harmless
+    };
+    for (const auto& s : steps) {
+        At(s.t);
+        EXPECT_EQ(spikes->nToModel, s.to) << s.t;
+        EXPECT_EQ(nHealth, s.health) << s.t;
+    }
+}
+
 struct Door_Step {
     int t;
     float player_z; // the player stands at x = 100; the door's centre is at (100, 200)
@@ -287,6 +340,30 @@ TEST_F(Object_Logic, ATwoModelDoorOpensAndCloses) {
         }
 }
 
+// Each off model is a rest of its own: from there the next model, not the first on one.
+TEST_F(Object_Logic, AnOnOffObjectOfFourModelsGoesOnFromEachRest) {
+    std::vector<Play_Model> models(4);
+    models[1].nStatus = models[3].nStatus = 1;
+    models[1].nBackTime = models[3].nBackTime = 100;
+    Install(kOpen, 1, 0);
+    Object* o = Place(1, 2, ANIM_ON_OFF, models);
+    o->nAnimClock = 0;
+    Put_Player(100, 150);
+    struct {
+        int t, from, to;
+    } steps[] = {
+        {0, 0, 1},   {101, 1, 2}, // on, then held and back to the second rest
+        {302, 2, 2}, {303, 2, 3}, // resting there, and on again
+        {404, 3, 0}, {605, 0, 0}, // back to the first rest
+        {606, 0, 1},
+    };
+    for (const auto& s : steps) {
+        At(s.t);
+        EXPECT_EQ(o->nFromModel, s.from) << s.t;
+        EXPECT_EQ(o->nToModel, s.to) << s.t;
+    }
+}
+
 TEST_F(Object_Logic, AnAnimatedObjectLoopsThroughItsModels) {
     std::vector<Play_Model> models(3);
     const int times[3] = {100, 200, 300}, pauses[3] = {0, 50, 0};
@@ -301,11 +378,13 @@ TEST_F(Object_Logic, AnAnimatedObjectLoopsThroughItsModels) {
         float x;
     } steps[] = {
         {50, 0, 0, 0},     // the first step goes from model 0 to model 0
+        {100, 0, 0, 0},    // exactly at its end it is not over yet
         {101, 0, 1, 0},    // done: on to model 1
         {151, 0, 1, 50},   // half way
         {202, 1, 2, 100},  // done
         {240, 1, 2, 100},  // the pause of model 1
         {352, 1, 2, 150},  // half way after the pause
+        {452, 1, 2, 200},  // nor at the end of pause and move
         {453, 2, 0, 200},  // done
         {603, 2, 0, 100},  // half way back to 0
         {754, 0, 1, 0},    // and round again
@@ -449,6 +528,8 @@ TEST_F(Object_Logic, MorphBlendsPositionsRedAndPlanesOnly) {
     to->pVertices[0].fZ = 4;
     from->pFaces[0].fNX = 1;
     to->pFaces[0].fNY = 1;
+    from->pFaces[0].fNZ = -1;
+    to->pFaces[0].fNZ = 1;
     to->pVertices[0].fG = 99;
     to->pVertices[0].fU = 0.5f;
     Mesh* shown = &o->pShownModel->pMeshes[0];
@@ -473,6 +554,7 @@ TEST_F(Object_Logic, MorphBlendsPositionsRedAndPlanesOnly) {
         // Not normalised: half way the normal is (0.5, 0.5, 0).
         EXPECT_FLOAT_EQ(face.fNX, g) << c.f;
         EXPECT_FLOAT_EQ(face.fNY, c.used) << c.f;
+        EXPECT_FLOAT_EQ(face.fNZ, c.used - g) << c.f;
         EXPECT_FLOAT_EQ(face.fD, g * 10 + c.used * 30) << c.f;
     }
     // The placement stays.

@@ -118,6 +118,50 @@ TEST_F(Player_Control, CollisionKeepsTheMarginFromBlockedCells) {
          300,
          145,
          130},
+        // The diagonal cell counts only when both sides next to him are open.
+        {"a wall beside him and its diagonal neighbour keep the z part",
+         {"...", "..#", "..#"},
+         100,
+         100,
+         {kForward, kRight},
+         300,
+         130,
+         145},
+        {"a wall ahead and its diagonal neighbour keep the x part",
+         {"...", "...", ".##"},
+         100,
+         100,
+         {kForward, kRight},
+         300,
+         145,
+         130},
+        // Reaching the margin exactly is no crossing, so the convex corner does not stop him.
+        {"past a convex corner, x exactly at the margin",
+         {"...", "...", "..#"},
+         115,
+         120,
+         {kForward, kRight},
+         100,
+         130,
+         135},
+        {"past a convex corner, z exactly at the margin",
+         {"...", "...", "..#"},
+         120,
+         115,
+         {kForward, kRight},
+         100,
+         135,
+         130},
+        // A diagonal step of 51 goes in two pieces; the second starts in the next row,
+        // beside no wall, and goes on in x.
+        {"a diagonal step of under two margins rounds the end of a wall",
+         {"...", "..#", "..."},
+         120,
+         140,
+         {kForward, kRight},
+         240,
+         148,
+         176},
         {"the convex corner stops at (30, 30)",
          {"...", "...", "..#"},
          120,
@@ -271,6 +315,25 @@ TEST_F(Player_Control, MouseRightTurnsRightAndTheCursorIsRecentredEveryFrame) {
     Walk({}, 10);
     EXPECT_NEAR(player.mView.m[8], std::sin(0.34906587), 1e-6);
     EXPECT_FLOAT_EQ(player.fPitch, 0);
+}
+
+// Off the grid his cell gives no sector; the truncation toward zero widens column 0 to -150.
+TEST_F(Player_Control, ThePlayersCellCountsOnlyInsideTheGrid) {
+    struct {
+        float x, z;
+        int column, row, inside;
+    } cases[] = {
+        {250, 250, 2, 2, 1}, {251, 0, 3, 0, 0},   {0, 251, 0, 3, 0},
+        {-150, 0, 0, 0, 1},  {-151, 0, -1, 0, 0}, {0, -151, 0, -1, 0},
+    };
+    Install(kOpen);
+    for (const auto& c : cases) {
+        Put_Player(c.x, c.z);
+        int column, row;
+        EXPECT_EQ(Player_Cell(&column, &row), c.inside) << c.x << "," << c.z;
+        EXPECT_EQ(column, c.column) << c.x << "," << c.z;
+        EXPECT_EQ(row, c.row) << c.x << "," << c.z;
+    }
 }
 
 TEST(Player_Cell, PositionsFallIntoTheLowerCellAtTheHalfway) {
