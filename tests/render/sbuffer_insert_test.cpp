@@ -98,6 +98,11 @@ const Insert_Case kInsertCases[] = {
      {X},
      {20, 41, Falling(40.5), -S, 2},
      {{2, 20, 40}, {1, 40, 80}}},
+    // The right edge, not the pixel's centre: there the two are level and X would win.
+    {"one-pixel overlap crossing at its centre, N in front right",
+     {X},
+     {20, 41, Rising(40.5), S, 2},
+     {{2, 20, 41}, {1, 41, 80}}},
     {"inside X, crossing, N in front left",
      {X},
      {50, 70, Falling(60), -S, 2},
@@ -169,23 +174,49 @@ const Insert_Case kInsertCases[] = {
      {{1, 10, 20}, {2, 20, 50}, {3, 50, 60}}},
 };
 
+void Build_Row(const std::vector<Line_Def>& row, Span_Line& line) {
+    for (const Line_Def& d : row) {
+        Span s = Depth_Span(d.xs, d.xe, d.z0, d.dz, d.tag);
+        SBuffer_Add_Span(&s, &line);
+    }
+}
+
+// Inserts the case's N into the row built in line and checks the pieces.
+void Check_Insertion(const Insert_Case& c, Span_Line& line) {
+    Span n = Depth_Span(c.n.xs, c.n.xe, c.n.z0, c.n.dz, c.n.tag);
+    SBuffer_Add_Span(&n, &line);
+    EXPECT_TRUE(Row_Valid(line));
+    EXPECT_EQ(Show(Live(line)), Show(c.want));
+    // Every piece is a whole copy of its span.
+    const Span* s = line.pFirst;
+    for (int i = 0; i < line.nUsed; i++, s = s->pNext) ASSERT_EQ(s->fUZ0, (float)s->nMipLevel);
+}
+
 TEST_F(Row_Test, InsertionExamples) {
     for (const Insert_Case& c : kInsertCases) {
         SCOPED_TRACE(c.name);
         line.nUsed = 0;
-        for (const Line_Def& d : c.row) {
-            Span s = Depth_Span(d.xs, d.xe, d.z0, d.dz, d.tag);
-            SBuffer_Add_Span(&s, &line);
-        }
-        Span n = Depth_Span(c.n.xs, c.n.xe, c.n.z0, c.n.dz, c.n.tag);
-        SBuffer_Add_Span(&n, &line);
-        EXPECT_TRUE(Row_Valid(line));
-        EXPECT_EQ(Show(Live(line)), Show(c.want));
+        Build_Row(c.row, line);
+        Check_Insertion(c, line);
         EXPECT_EQ(line.nNodes, 20);
-        // Every piece is a whole copy of its span.
-        const Span* s = line.pFirst;
-        for (int i = 0; i < line.nUsed; i++, s = s->pNext) ASSERT_EQ(s->fUZ0, (float)s->nMipLevel);
     }
+}
+
+// A row grown one node at a time holds no spare: every piece an insertion places must
+// come from the pool, each case reserving its own.
+TEST(Row_Without_Spares, InsertionExamples) {
+    ASSERT_EQ(Span_Pool_Init(), 1);
+    for (const Insert_Case& c : kInsertCases) {
+        SCOPED_TRACE(c.name);
+        Span_Line line{};
+        ASSERT_EQ(Span_Pool_Alloc_Chain(1, &line), 1);
+        Build_Row(c.row, line);
+        if (!c.row.empty()) {
+            ASSERT_EQ(line.nUsed, line.nNodes);
+        }
+        Check_Insertion(c, line);
+    }
+    Span_Pool_Free();
 }
 
 struct Query_Case {
@@ -204,6 +235,9 @@ const Query_Case kQueryCases[] = {
     {"in front", {X}, {50, 70, 2, 0, 9}, 1, 20, 50},
     {"crossing, X in front left", {X}, {50, 100, Rising(60), S, 9}, 1, 40, 60},
     {"crossing, T in front left", {X}, {50, 100, Falling(60), -S, 9}, 1, 30, 50},
+    // Ending inside X, T keeps its start: only a test span going on past X moves.
+    {"crossing inside X, X in front left", {X}, {50, 70, Rising(60), S, 9}, 1, 10, 50},
+    {"crossing up to X's end, X in front left", {X}, {50, 80, Rising(60), S, 9}, 1, 20, 50},
     {"starts in a gap", {X}, {30, 70, 0.5f, 0, 9}, 1, 10, 30},
 };
 
@@ -221,6 +255,7 @@ TEST_F(Row_Test, VisibilityQueries) {
         EXPECT_EQ(t.nXStart, c.moved_start);
         Span u = Depth_Span(c.t.xs, c.t.xe, c.t.z0, c.t.dz, 9);
         EXPECT_EQ(SBuffer_Count_Visible(&u, &line), c.count);
+        EXPECT_EQ(u.nXStart, c.moved_start);
         EXPECT_EQ(Live(line), before);
     }
 }
@@ -431,6 +466,58 @@ TEST(Row_Hints, ScreenRowsEndAsLinesOfTheirOwn) {
             ASSERT_TRUE(Row_Valid(pSBuffer[r])) << "row " << r;
             ASSERT_EQ(Live(pSBuffer[r]), Live(own[r])) << "row " << r;
         }
+    }
+    Raster_Free();
+}
+
+// The node operations change a row behind the hints' back, and may leave it with as many
+// live spans as the hint saw: the next insertion must not walk on from the old node.
+struct Node_Edit {
+    const char* name;
+    void (*edit)(Span_Line& line);
+};
+
+Span* Live_Node(Span_Line& line, int index) {
+    Span* s = line.pFirst;
+    for (int i = 0; i < index; i++) s = s->pNext;
+    return s;
+}
+
+const Node_Edit kNodeEdits[] = {
+    {"remove the first, insert after the last",
+     [](Span_Line& line) {
+         SBuffer_Remove_Span(&line, line.pFirst);
+         Span e = Depth_Span(60, 70, 1, 0, 4);
+         SBuffer_Insert_After(&line, Live_Node(line, 1), &e);
+     }},
+    {"remove the first, append",
+     [](Span_Line& line) {
+         SBuffer_Remove_Span(&line, line.pFirst);
+         Span e = Depth_Span(60, 70, 1, 0, 4);
+         SBuffer_Append_Span(&line, &e);
+     }},
+};
+
+TEST(Row_Hints, NodeOperationsDropThem) {
+    ASSERT_EQ(Raster_Init(kWidth, 1, 0), 1);
+    for (const Node_Edit& c : kNodeEdits) {
+        SCOPED_TRACE(c.name);
+        SBuffer_Clear();
+        Span_Line own{};
+        ASSERT_EQ(Span_Pool_Alloc_Chain(20, &own), 1);
+        for (Span_Line* line : {&pSBuffer[0], &own}) {
+            // The last span is appended: the hint is left at it, the third live span.
+            for (int i = 0; i < 3; i++) {
+                Span s = Depth_Span(i * 20, i * 20 + 10, 1, 0, i + 1);
+                SBuffer_Add_Span(&s, line);
+            }
+            c.edit(*line);
+            Span n = Depth_Span(45, 100, 2, 0, 5);
+            SBuffer_Add_Span(&n, line);
+        }
+        EXPECT_TRUE(Row_Valid(pSBuffer[0]));
+        EXPECT_EQ(Show(Live(pSBuffer[0])), Show({{2, 20, 30}, {3, 40, 45}, {5, 45, 100}}));
+        EXPECT_EQ(Live(pSBuffer[0]), Live(own));
     }
     Raster_Free();
 }

@@ -113,6 +113,41 @@ TEST_F(Pool_Test, NodeOperationsKeepTheChain) {
     EXPECT_TRUE(Row_Valid(line));
 }
 
+// After a reset the nodes are handed out again from the first node of the first block,
+// without growing the pool.
+TEST_F(Pool_Test, AResetPoolHandsItsNodesOutAgain) {
+    ASSERT_EQ(Span_Pool_Init(), 1);
+    Span_Line first{};
+    ASSERT_EQ(Span_Pool_Alloc_Chain(1100, &first), 1);
+    ASSERT_EQ(nSpanLastBlock, 1);
+    Span_Pool_Reset();
+    Span_Line again{};
+    ASSERT_EQ(Span_Pool_Alloc_Chain(200, &again), 1);
+    const Span* node = again.pFirst;
+    for (int i = 0; i < 200; i++, node = node->pNext) ASSERT_EQ(node, &pSpanBlocks[0][i]) << i;
+    EXPECT_EQ(nSpanLastBlock, 1);
+    EXPECT_TRUE(Row_Valid(again));
+}
+
+// An append fills the spare right after the last live span, whatever the row holds.
+TEST_F(Pool_Test, AppendGoesAfterTheLastLiveSpan) {
+    ASSERT_EQ(Span_Pool_Init(), 1);
+    Span_Line line{};
+    ASSERT_EQ(Span_Pool_Alloc_Chain(4, &line), 1);
+    Span a = Depth_Span(0, 10, 1, 0, 1), b = Depth_Span(20, 30, 1, 0, 2);
+    Span c = Depth_Span(40, 50, 1, 0, 3), d = Depth_Span(60, 70, 1, 0, 4);
+    SBuffer_Append_Span(&line, &a);
+    SBuffer_Append_Span(&line, &b);
+    SBuffer_Append_Span(&line, &c);
+    EXPECT_EQ(Show(Live(line)), Show({{1, 0, 10}, {2, 20, 30}, {3, 40, 50}}));
+    // The removed node goes behind the spare left; the next append still lands last.
+    SBuffer_Remove_Span(&line, line.pFirst);
+    SBuffer_Append_Span(&line, &d);
+    EXPECT_EQ(Show(Live(line)), Show({{2, 20, 30}, {3, 40, 50}, {4, 60, 70}}));
+    EXPECT_EQ(line.nNodes, 4);
+    EXPECT_TRUE(Row_Valid(line));
+}
+
 // A frame's worth of spans in every row: several rows need more than their 20 nodes.
 void Draw_Frame(int height) {
     SBuffer_Clear();
@@ -280,6 +315,45 @@ TEST_F(Pool_Test, ZeroingTheGapsGivesTheBytesOfAClearedFrame) {
     EXPECT_NE(cleared, std::vector<uint32_t>(W * H, 0));
 }
 
+// The gaps of the last row are zeroed within the frame, and a span inside the one before
+// it leaves that one's pixels drawn.
+TEST_F(Pool_Test, ZeroingTheGapsKeepsToTheFrame) {
+    constexpr int W = 16, H = 2, kGuard = 4;
+    constexpr uint32_t kGuardWord = 0x5A5A5A5A;
+    ASSERT_EQ(Raster_Init(W, H, 0), 1);
+    Test_Texture tex(4, 4, 1, 16);
+    tex.Fill(0xFFFFFF);
+    struct Range {
+        int xs, xe;
+    };
+    const struct {
+        const char* name;
+        std::vector<Range> spans; // appended in order to the last row
+    } cases[] = {
+        {"empty", {}},
+        {"one pixel short of the right edge", {{0, W - 1}}},
+        {"wholly right of the screen", {{W + 2, W + 6}}},
+        {"past both edges", {{-3, W + 4}}},
+        {"inside the span before", {{2, 14}, {4, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SBuffer_Clear();
+        int light = 255;
+        for (const Range& r : c.spans) {
+            Span s = Flat_Span(&tex.material, r.xs, r.xe, 0, 1, 0, 0, (float)light);
+            SBuffer_Append_Span(&pSBuffer[H - 1], &s);
+            light -= 100;
+        }
+        std::vector<uint32_t> cleared(W * H + kGuard, 0), dirty(W * H + kGuard, 0xDEADBEEF);
+        for (int i = 0; i < kGuard; i++) cleared[W * H + i] = dirty[W * H + i] = kGuardWord;
+        SBuffer_Flush(cleared.data());
+        SBuffer_Flush_Zero_Gaps(dirty.data());
+        EXPECT_EQ(dirty, cleared);
+        for (int i = 0; i < kGuard; i++) EXPECT_EQ(dirty[W * H + i], kGuardWord) << i;
+    }
+}
+
 // With the pool short of nodes an insertion either places all its pieces or none: the
 // new span is dropped whole and the row keeps its spans as they were.
 TEST_F(Pool_Test, AShortageDropsTheNewSpanWhole) {
@@ -419,6 +493,33 @@ TEST_F(Flush_Text_Test, OverlappingSpansAreDrawnAndReported) {
     EXPECT_TRUE(Clean(50));
     const uint32_t full = Lit(0x787878, 255, 255, 255), half = Lit(0x787878, 128, 128, 128);
     for (int x = 10; x < 30; x++) EXPECT_EQ(frame[(size_t)(5 * W + x)], x < 15 ? full : half) << x;
+}
+
+// Spans that meet end to start are a sound row; one shared pixel is an overlap.
+TEST_F(Flush_Text_Test, OnlyOverlapsAreReported) {
+    ASSERT_EQ(Raster_Init(W, H, 0), 1);
+    Test_Texture tex(4, 4, 1, 16);
+    tex.Fill(0x808080);
+    const struct {
+        const char* name;
+        int first_end; // of [10, first_end), followed by [20, 30)
+        bool reported;
+    } cases[] = {
+        {"a gap between", 19, false}, {"touching", 20, false}, {"one pixel over", 21, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SBuffer_Clear();
+        Span a = Flat_Span(&tex.material, 10, c.first_end, 0, 1, 0, 0, 255);
+        Span b = Flat_Span(&tex.material, 20, 30, 0, 1, 0, 0, 128);
+        SBuffer_Insert_After(&pSBuffer[2], SBuffer_Append_Span(&pSBuffer[2], &a), &b);
+        Flush();
+        EXPECT_EQ(flushed, 2);
+        if (c.reported) {
+            EXPECT_TRUE(Text_At(20, 20)) << "S-Buffer corrupted !";
+        } else {
+            EXPECT_TRUE(Clean(20));
+        }
+    }
 }
 
 TEST_F(Flush_Text_Test, ShortOfMemoryEveryFrameUntilAGrowthSucceeds) {
