@@ -83,6 +83,9 @@ Span* Take_Pool_Node() {
         if (nSpanBlock >= nSpanLastBlock && !Span_Pool_Grow()) return nullptr;
         nSpanBlock++;
         nSpanNext = 0;
+        // Every block after the first has the grown size, also one handed out again after
+        // a reset.
+        nSpanBlockSize = nSpanGrowBlockSize;
     }
     nNodesTaken++;
     return &pSpanBlocks[nSpanBlock][nSpanNext++];
@@ -398,6 +401,8 @@ void Span_Pool_Reset() {
     Drop_Hints();
     nSpanBlock = 0;
     nSpanNext = 0;
+    // Back in the first block, whose size the grown blocks had taken over.
+    if (pSpanBlocks) nSpanBlockSize = nSpanFirstBlockSize;
 }
 
 int Span_Pool_Alloc_Chain(int count, Span_Line* line) {
@@ -813,8 +818,8 @@ int SBuffer_Is_Visible(Span* t, Span_Line* line) {
     return 1;
 }
 
-// The walk of SBuffer_Is_Visible carried on to the end of the test span; nXStart is
-// moved where SBuffer_Is_Visible moves it.
+// The walk of SBuffer_Is_Visible carried on to the end of the test span; nXStart moves
+// as in that walk, and on past where SBuffer_Is_Visible would have stopped.
 int SBuffer_Count_Visible(Span* t, Span_Line* line) {
     const int te = t->nXEnd;
     int ts = t->nXStart;

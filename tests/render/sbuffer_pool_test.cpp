@@ -114,19 +114,28 @@ TEST_F(Pool_Test, NodeOperationsKeepTheChain) {
 }
 
 // After a reset the nodes are handed out again from the first node of the first block,
-// without growing the pool.
+// all of that block's and then the next one's, without growing the pool.
 TEST_F(Pool_Test, AResetPoolHandsItsNodesOutAgain) {
     ASSERT_EQ(Span_Pool_Init(), 1);
+    const int kTaken = nSpanFirstBlockSize + 76;
     Span_Line first{};
-    ASSERT_EQ(Span_Pool_Alloc_Chain(1100, &first), 1);
+    ASSERT_EQ(Span_Pool_Alloc_Chain(kTaken, &first), 1);
     ASSERT_EQ(nSpanLastBlock, 1);
     Span_Pool_Reset();
     Span_Line again{};
-    ASSERT_EQ(Span_Pool_Alloc_Chain(200, &again), 1);
+    ASSERT_EQ(Span_Pool_Alloc_Chain(kTaken, &again), 1);
     const Span* node = again.pFirst;
-    for (int i = 0; i < 200; i++, node = node->pNext) ASSERT_EQ(node, &pSpanBlocks[0][i]) << i;
+    for (int i = 0; i < kTaken; i++, node = node->pNext) {
+        const int block = i < nSpanFirstBlockSize ? 0 : 1;
+        ASSERT_EQ(node, &pSpanBlocks[block][i - block * nSpanFirstBlockSize]) << i;
+    }
     EXPECT_EQ(nSpanLastBlock, 1);
     EXPECT_TRUE(Row_Valid(again));
+    // Past the end of the last block the pool grows again.
+    Span_Line more{};
+    ASSERT_EQ(Span_Pool_Alloc_Chain(nSpanGrowBlockSize, &more), 1);
+    EXPECT_EQ(nSpanLastBlock, 2);
+    EXPECT_TRUE(Row_Valid(more));
 }
 
 // An append fills the spare right after the last live span, whatever the row holds.
