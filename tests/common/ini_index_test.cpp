@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -111,6 +112,11 @@ const Case kCases[] = {
      "Material[0].Name = \"Brick\";\nMaterial[1].Name = bare;\nMaterial[2].Name = \"a \"b\" c\";\n"
      "Material[3].Name = \"open;\nMaterial[4].Name = \"longer than eight\";\n",
      INI_PIECE_GAME},
+    {"values written without blanks",
+     "PVS_Num[0]=5;\nPVS_Num[1]=7;\nMaterial[0].Name=\"a;\nMaterial[1].Name=\"b\";\n",
+     INI_PIECE_GAME},
+    {"numbers without digits", "PVS[] = {1};\nMenu[].item[0].name = 1;\nMenu[0].item[].name = 2;\n",
+     INI_PIECE_GAME},
     {"a zero byte ends the line's text", std::string("PVS[20] = {1};\0PVS[21] = 2;\n", 28),
      INI_PIECE_GAME},
     {"pairs",
@@ -130,6 +136,10 @@ const Case kCases[] = {
      "Menu[4].item[99999999999].name = 1;\nMenu[4].item[2147483648].name = 2;\n"
      "Menu[2147483648].item[0].name = 3;\nMenu[4].item[-1].name = 4;\nMenu[4].item[5].name = 5;\n",
      INI_PIECE_GAME},
+    {"a second number that wraps in 32 bits",
+     "Menu[4].item[4294967301].name = 6;\nMenu[4].item[5].name = 5;\n", INI_PIECE_GAME},
+    {"pair with a middle of the same length",
+     "Menu[2].itex[3].name = 6;\nMenu[2].item[3].name = 4;\n", INI_PIECE_GAME},
     {"two pairs on one line", "Menu[5].item[6].name = 7; Menu[5].item[7].name = 8;\n",
      INI_PIECE_GAME},
     {"a pair cut at a piece edge",
@@ -167,8 +177,56 @@ TEST(Ini_Index, FirstEntryLinesAndMissingKeys) {
     EXPECT_EQ(Ini_Index_Read_Int(index, kPair, 0, &value), -1);
     EXPECT_EQ(Ini_Index_Read_Int_Pair(index, 1, 1, 0, &value), -1);
     EXPECT_EQ(Ini_Index_Read_Int_Pair(index, kPair, 0, -1, &value), -1);
+    EXPECT_EQ(Ini_Index_Read_Int_Pair(index, 1, 1, -1, &value), -1);
     EXPECT_EQ(value, 77);
+    char text[8] = "keep";
+    char* t = text;
+    EXPECT_EQ(Ini_Index_Read_String_Pair(index, 1, 1, -1, &t, 8), -1);
+    EXPECT_STREQ(text, "keep");
     Ini_Index_Free(index);
+}
+
+// The first number stops below the count, the second one at INT_MAX.
+TEST(Ini_Index, PairsAtTheEndsOfTheirRanges) {
+    Test_Dir dir;
+    Test_Dir::Write("f.txt", "Menu[23].item[2147483647].name = 3;\nMenu[24].item[0].name = 4;\n");
+    Ini_Index* index = Ini_Index_Build("f.txt", kFormats, 4, kCount, INI_PIECE_GAME);
+    ASSERT_NE(index, nullptr);
+    struct {
+        int n, m, result, value;
+    } cases[] = {{kCount - 1, INT_MAX, 1, 3}, {kCount, 0, -1, -7}};
+    for (const auto& c : cases) {
+        int value = -7;
+        EXPECT_EQ(Ini_Index_Read_Int_Pair(index, kPair, c.n, c.m, &value), c.result) << c.n;
+        EXPECT_EQ(value, c.value) << c.n;
+    }
+    Ini_Index_Free(index);
+}
+
+// Prefixes the fixed formats do not have: one that overlaps itself, and none at all.
+TEST(Ini_Index, ReadsKeysOfOddPrefixesAsThePerKeyReaders) {
+    struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"<<%d>", "<<<3> = 4;\nx <<<<5> = 6;\n"},
+        {"%d.Name", "x 3.Name = 1;\n13.Name = 2;\n0.Name = 5; 7.Name\n"},
+    };
+    Test_Dir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        Test_Dir::Write("f.txt", c.text);
+        Ini_Index* index = Ini_Index_Build("f.txt", &c.format, 1, 16, INI_PIECE_GAME);
+        ASSERT_NE(index, nullptr);
+        char key[32];
+        for (int n = 0; n < 16; n++) {
+            snprintf(key, sizeof key, c.format, n);
+            int a = -7, b = -7;
+            EXPECT_EQ(Ini_Read_Int("f.txt", key, &a), Ini_Index_Read_Int(index, 0, n, &b)) << key;
+            EXPECT_EQ(a, b) << key;
+        }
+        Ini_Index_Free(index);
+    }
 }
 
 // A run of keys from 0 is as long as a loop of reads up to the first missing key finds
@@ -215,6 +273,9 @@ TEST(Ini_Index, UnopenableFilesAndFormatsItCannotServe) {
         SCOPED_TRACE(format);
         EXPECT_EQ(Ini_Index_Build("f.txt", &format, 1, 4, INI_PIECE_GAME), nullptr);
     }
+    // A piece of no characters would read the file forever.
+    for (int piece : {0, -1})
+        EXPECT_EQ(Ini_Index_Build("f.txt", kFormats, 3, kCount, piece), nullptr) << piece;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,6 +35,10 @@ const Int_Case kIntCases[] = {
     {"last line without newline", "A = 1;\nWidth = 9;", "Width", 1, 9},
     {"empty file", "", "Width", -1, -7},
     {"out of int range", "Width = 99999999999;\n", "Width", 1, 2147483647},
+    {"below int range", "Width = -99999999999;\n", "Width", 1, INT_MIN},
+    // Values are decimal whatever they look like.
+    {"leading zero", "Width = 010;\n", "Width", 1, 10},
+    {"hex prefix", "Width = 0x1F;\n", "Width", 1, 0},
 };
 
 class Ini_Int : public ::testing::TestWithParam<int> {};
@@ -80,6 +86,26 @@ TEST(Ini, Float) {
     EXPECT_TRUE(std::isinf(f));
 }
 
+// Floats beyond the float range become infinities of their sign; FLT_MAX itself is kept.
+TEST(Ini, FloatRangeAndMissingKeys) {
+    struct Case {
+        const char* key;
+        int result;
+        float want; // the preset when not found
+    } cases[] = {
+        {"Low", 1, -HUGE_VALF},
+        {"Max", 1, FLT_MAX},
+        {"Speed", -1, 2.5f},
+    };
+    Test_Dir dir;
+    Test_Dir::Write("a.ini", "Low = -1e300;\nMax = 3.4028234663852886e38;\n");
+    for (const Case& c : cases) {
+        float f = 2.5f;
+        EXPECT_EQ(Ini_Read_Float("a.ini", c.key, &f), c.result) << c.key;
+        EXPECT_EQ(f, c.want) << c.key;
+    }
+}
+
 TEST(Ini, Strings) {
     struct Case {
         const char* line;
@@ -92,11 +118,13 @@ TEST(Ini, Strings) {
         {"Name = Lava;\n", 32, ""},               // no quotes: empty, still found
         {"Name = \"Lava\";\n", 3, "La"},          // size - 1 characters
         {"Name = \"\";\n", 32, ""},
+        {"Name = \"Lava\";\n", 0, std::string(63, 'x')}, // no room: nothing written
     };
     Test_Dir dir;
     for (const Case& c : cases) {
         Test_Dir::Write("a.ini", c.line);
         std::vector<char> buf(64, 'x');
+        buf.back() = '\0';
         char* p = buf.data();
         EXPECT_EQ(Ini_Read_String("a.ini", "Name", &p, c.size), 1) << c.line;
         EXPECT_EQ(std::string(buf.data()), c.want) << c.line;
@@ -128,6 +156,7 @@ TEST(Ini, Lists) {
         {"L = {0,1,2,3,4,5,6,7,8,9};\n", 4, {0, 1, 2, 3}, 10},
         {"L = { 7 , -8 };\n", 8, {7, -8}, 2},
         {"L = {1,2};\n", 0, {}, 2},
+        {"L = 5;\n", 0, {}, 1}, // no room for the 0 of a value that is not a list
     };
     Test_Dir dir;
     for (const Case& c : cases) {
@@ -158,7 +187,7 @@ TEST(Ini, ToolPiecesSplitLongLines) {
     struct Case {
         size_t at;
         int tool_result;
-    } cases[] = {{0, 1}, {249, -1}, {285, 1}};
+    } cases[] = {{0, 1}, {243, 1}, {244, -1}, {249, -1}, {285, 1}}; // 243: ';' ends the piece
     for (const Case& c : cases) {
         Test_Dir::Write("a.ini", line_with_entry_at(c.at));
         int v = 0;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <strings.h>
+
 namespace {
 
 TEST(Path, BackslashesAndCase) {
@@ -28,6 +32,44 @@ TEST(Path, BackslashesAndCase) {
     // A name that ends at a folder ("Objects\\" in a definition file) opens nothing.
     for (const char* folder : {"Textures\\", "textures", "Textures/"})
         EXPECT_EQ(File_Open(folder, "rb"), nullptr) << folder;
+}
+
+// Names from the data may be absolute or carry doubled separators ("Textures\\Lava.atx"
+// written with an escaped backslash); the case is fixed all the same.
+TEST(Path, AbsoluteNamesAndDoubledSeparators) {
+    Test_Dir dir;
+    Test_Dir::Write("Textures/Lava.atx", "x");
+    struct Case {
+        const char* asked;
+        const char* opened;
+    } cases[] = {
+        {"TEXTURES\\lava.atx", "Textures/Lava.atx"},
+        {"textures\\\\lava.atx", "Textures//Lava.atx"},
+        {"./textures//LAVA.atx", "./Textures//Lava.atx"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(File_Path(c.asked), c.opened) << c.asked;
+        const std::string asked = dir.Path() + "/" + c.asked;
+        EXPECT_EQ(File_Path(asked.c_str()), dir.Path() + "/" + c.opened) << asked;
+    }
+}
+
+// Where several entries match without regard to case, an exact match is kept, and
+// otherwise the folder's first match is taken.
+TEST(Path, SeveralEntriesMatching) {
+    Test_Dir dir;
+    Test_Dir::Write("Maps/one.txt", "1");
+    Test_Dir::Write("maps/two.txt", "2");
+    if (std::filesystem::exists("Maps/two.txt")) GTEST_SKIP() << "the file system ignores case";
+    EXPECT_EQ(File_Path("Maps/ONE.TXT"), "Maps/one.txt");
+    EXPECT_EQ(File_Path("maps/TWO.TXT"), "maps/two.txt");
+    Test_Dir::Write("Sky/sky.atx", "1");
+    Test_Dir::Write("Sky/SKY.atx", "2");
+    std::string first;
+    for (const auto& e : std::filesystem::directory_iterator("Sky"))
+        if (first.empty() && strcasecmp(e.path().filename().c_str(), "sky.atx") == 0)
+            first = e.path().filename().string();
+    EXPECT_EQ(File_Path("Sky/Sky.ATX"), "Sky/" + first);
 }
 
 TEST(Path, BytesLeftFromWhereTheReadStandsAndItStaysThere) {
