@@ -24,34 +24,22 @@ TEST(Path, BackslashesAndCase) {
         {"TEXTURES/lava.atx", "Textures/Lava.atx"},
         {"Textures\\New.txt", "Textures/New.txt"}, // a file to create keeps its name
         {"Missing\\x.txt", "Missing/x.txt"},
+        // Doubled separators ("Textures\\Lava.atx" written with an escaped backslash).
+        {"textures\\\\lava.atx", "Textures//Lava.atx"},
+        {"./textures//LAVA.atx", "./Textures//Lava.atx"},
     };
-    for (const Case& c : cases) EXPECT_EQ(File_Path(c.asked), c.opened) << c.asked;
+    for (const Case& c : cases) {
+        EXPECT_EQ(File_Path(c.asked), c.opened) << c.asked;
+        // An absolute name has its case fixed all the same.
+        const std::string asked = dir.Path() + "/" + c.asked;
+        EXPECT_EQ(File_Path(asked.c_str()), dir.Path() + "/" + c.opened) << asked;
+    }
     FILE* f = File_Open("textures\\lava.atx", "rb");
     ASSERT_NE(f, nullptr);
     fclose(f);
     // A name that ends at a folder ("Objects\\" in a definition file) opens nothing.
     for (const char* folder : {"Textures\\", "textures", "Textures/"})
         EXPECT_EQ(File_Open(folder, "rb"), nullptr) << folder;
-}
-
-// Names from the data may be absolute or carry doubled separators ("Textures\\Lava.atx"
-// written with an escaped backslash); the case is fixed all the same.
-TEST(Path, AbsoluteNamesAndDoubledSeparators) {
-    Test_Dir dir;
-    Test_Dir::Write("Textures/Lava.atx", "x");
-    struct Case {
-        const char* asked;
-        const char* opened;
-    } cases[] = {
-        {"TEXTURES\\lava.atx", "Textures/Lava.atx"},
-        {"textures\\\\lava.atx", "Textures//Lava.atx"},
-        {"./textures//LAVA.atx", "./Textures//Lava.atx"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(File_Path(c.asked), c.opened) << c.asked;
-        const std::string asked = dir.Path() + "/" + c.asked;
-        EXPECT_EQ(File_Path(asked.c_str()), dir.Path() + "/" + c.opened) << asked;
-    }
 }
 
 // Where several entries match without regard to case, an exact match is kept, and
