@@ -90,11 +90,49 @@ TEST(Bmp, SaveWritesHeadersAndRowsBottomUp) {
     EXPECT_EQ(uint8_t(f[55]), 4 * 2);
     EXPECT_EQ(uint8_t(f[56]), 4 * 3);
     EXPECT_EQ(uint8_t(f[66]), 1 * 1);
+    // Each row of 9 bytes is filled to 12 with zeros.
+    for (int at : {63, 64, 65, 75, 76, 77}) EXPECT_EQ(f[size_t(at)], 0) << at;
 
     // Read back, red and blue come out exchanged: the writer stores bits 16..23 first.
     Image_Ptr back(Image_Load("out.bmp"));
     ASSERT_TRUE(back);
     for (int i = 0; i < 6; i++) EXPECT_EQ(back->pPixels[i], Swapped(image->pPixels[i]));
+}
+
+// Sides and sizes past 16 bits use all four bytes of their fields, read and written.
+TEST(Bmp, FieldsPastSixteenBits) {
+    Test_Dir dir;
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{65536, 1}, Case{1, 65536}, Case{256, 100}}) {
+        Pixels p = Pattern(c.w, c.h);
+        Image_Ptr image = Load_Bytes(Image_Load, Bmp_Bytes(p), "in.bmp");
+        ASSERT_TRUE(image) << c.w << "x" << c.h;
+        ASSERT_EQ(image->nWidth, c.w);
+        ASSERT_EQ(image->nHeight, c.h);
+        EXPECT_EQ(image->pPixels[c.w * c.h - 1], p.data.back());
+
+        ASSERT_EQ(Image_Save_BMP("out.bmp", image.get()), 1);
+        std::string f = Test_Dir::Read("out.bmp");
+        auto u32 = [&](int at) {
+            return uint32_t(uint8_t(f[at])) | uint32_t(uint8_t(f[at + 1])) << 8 |
+                   uint32_t(uint8_t(f[at + 2])) << 16 | uint32_t(uint8_t(f[at + 3])) << 24;
+        };
+        uint32_t image_bytes = uint32_t((3 * c.w + 3) / 4 * 4 * c.h);
+        ASSERT_EQ(f.size(), 54 + image_bytes);
+        EXPECT_EQ(u32(2), 54 + image_bytes);
+        EXPECT_EQ(u32(18), uint32_t(c.w));
+        EXPECT_EQ(u32(22), uint32_t(c.h));
+        EXPECT_EQ(u32(34), image_bytes);
+    }
+}
+
+// The largest image a reader may make, and one pixel more.
+TEST(Bmp, ImageCreateAtThePixelCap) {
+    Image_Ptr largest(Image_Create(int(IMAGE_MAX_PIXELS), 1));
+    EXPECT_TRUE(largest);
+    EXPECT_FALSE(Image_Ptr(Image_Create(int(IMAGE_MAX_PIXELS) + 1, 1)));
 }
 
 TEST(Bmp, SaveFailsWhenTheFileCannotBeCreated) {
@@ -138,6 +176,7 @@ TEST(Jpeg, BufferHoldsFourBytesBlueFirst) {
     EXPECT_EQ(buffer->nWidth, 8);
     EXPECT_NEAR(buffer->pData[0], 0, 2);
     EXPECT_NEAR(buffer->pData[2], 255, 2);
+    EXPECT_EQ(buffer->pData[3], 0);
     free(buffer->pData);
     free(buffer);
 }

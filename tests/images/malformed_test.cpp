@@ -56,6 +56,13 @@ struct Malformed_Case {
 
 const Malformed_Case kCases[] = {
     // BMP
+    {"bmp magic BA",
+     [] {
+         Bytes f = Bmp(4, 4);
+         f[1] = 'A';
+         return f;
+     },
+     Image_Load},
     {"bmp header cut short", [] { return Cut(Bmp(4, 4), 30); }, Image_Load},
     {"bmp magic only",
      [] {

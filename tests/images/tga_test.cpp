@@ -148,12 +148,14 @@ TEST(Tga, PacketsByHand) {
         EXPECT_EQ(image->pPixels[0], 0x001E140Au);
     }
 
-    // 16 bits, only the red bits set.
-    f = Tga_Header_Bytes(2, 1, 1, 16);
-    Bytes_Put_U16(f, 18, 31 << 10);
-    image = Load_Bytes(TGA_Load, f);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pPixels[0], 248u);
+    // 16 bits, only the red bits set; a depth of 15 is stored the same way.
+    for (int depth : {15, 16}) {
+        f = Tga_Header_Bytes(2, 1, 1, depth);
+        Bytes_Put_U16(f, 18, 31 << 10);
+        image = Load_Bytes(TGA_Load, f);
+        ASSERT_TRUE(image) << depth;
+        EXPECT_EQ(image->pPixels[0], 248u) << depth;
+    }
 }
 
 // A packet reaching past its row is read whole; the surplus is dropped and the next row
@@ -199,12 +201,16 @@ TEST(Tga, ColourMapEntrySizes) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pPixels[0], 248u);
 
-    f = Tga_Header_Bytes(3, 2, 1, 8, 0, 3, 8);
-    for (uint8_t b : {9, 9, 9, 77, 88}) f.push_back(b);
-    image = Load_Bytes(TGA_Load, f);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pPixels[0], 77 * 0x010101u);
-    EXPECT_EQ(image->pPixels[1], 88 * 0x010101u);
+    // Unknown sizes take whole bytes: 12 bits an entry is 2 bytes.
+    for (int bits : {8, 12}) {
+        f = Tga_Header_Bytes(3, 2, 1, 8, 0, 3, bits);
+        f.resize(f.size() + size_t(3 * ((bits + 7) / 8)), 9);
+        for (uint8_t b : {77, 88}) f.push_back(b);
+        image = Load_Bytes(TGA_Load, f);
+        ASSERT_TRUE(image) << bits;
+        EXPECT_EQ(image->pPixels[0], 77 * 0x010101u) << bits;
+        EXPECT_EQ(image->pPixels[1], 88 * 0x010101u) << bits;
+    }
 }
 
 // A file that ends early still gives an image; what it does not hold stays 0.
@@ -221,6 +227,18 @@ TEST(Tga, TruncatedFileGivesTheRowsItHolds) {
         ASSERT_TRUE(image) << type;
         for (int i = 0; i < 16; i++)
             EXPECT_EQ(image->pPixels[i], i < 4 ? 0x302010u : 0u) << type << " " << i;
+    }
+}
+
+// A packet stands for at most 128 pixels, so a byte left after the header can back 128
+// pixels and no more: at the limit the file loads (as a truncated one), past it not.
+TEST(Tga, PixelsPerByteLeftAtTheLimit) {
+    Test_Dir dir;
+    for (int width : {128, 129}) {
+        std::vector<uint8_t> f = Tga_Header_Bytes(11, width, 1, 8);
+        f.push_back(0x80); // a run header whose value is cut off
+        Image_Ptr image = Load_Bytes(TGA_Load, f);
+        EXPECT_EQ(bool(image), width == 128) << width;
     }
 }
 

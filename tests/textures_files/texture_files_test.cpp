@@ -214,16 +214,19 @@ TEST_F(TextureFiles, LoadedTexturesHoldEachTexelsRampColour) {
 TEST_F(TextureFiles, PICTwoByteIndicesAndSmallSides) {
     std::vector<uint32_t> palette(260, kGrey);
     palette[259] = kWhite;
-    PIC_File_Data d = PIC_Make(8, 2, palette, true, true);
-    d.index_size = 16;
-    d.level0.assign(16, 259);
-    d.level1 = {258, 257, 256, 0};
-    Loaded t;
-    ASSERT_EQ(Load_PIC(d, t), 1);
-    // 8 x 2 keeps levels 0 and 1 only: level 2 would be 2 x 0.
-    EXPECT_EQ(t.T()->nLevels, 2);
-    EXPECT_EQ(Level(t.T(), 0, 0), d.level0);
-    EXPECT_EQ(Level(t.T(), 0, 1), d.level1);
+    // Any index size but 8 means two bytes, as in ".atx".
+    for (uint16_t size : {16, 0, 9}) {
+        PIC_File_Data d = PIC_Make(8, 2, palette, true, true);
+        d.index_size = size;
+        d.level0.assign(16, 259);
+        d.level1 = {258, 257, 256, 0};
+        Loaded t;
+        ASSERT_EQ(Load_PIC(d, t), 1) << size;
+        // 8 x 2 keeps levels 0 and 1 only: level 2 would be 2 x 0.
+        EXPECT_EQ(t.T()->nLevels, 2) << size;
+        EXPECT_EQ(Level(t.T(), 0, 0), d.level0) << size;
+        EXPECT_EQ(Level(t.T(), 0, 1), d.level1) << size;
+    }
 }
 
 // Small palettes are searched ramp by ramp, large ones through a grid of colour cells;
@@ -281,6 +284,7 @@ TEST_F(TextureFiles, MalformedATX) {
         cases.push_back({name, d});
     };
     add("magic ATX", [](ATX_File_Data& d) { d.magic[2] = 'X'; });
+    add("magic AXx", [](ATX_File_Data& d) { d.magic[1] = 'X'; });
     add("version 21", [](ATX_File_Data& d) { d.version = 21; });
     add("palette 0", [](ATX_File_Data& d) { d.palette_count = 0, d.palette.clear(); });
     add("palette -1", [](ATX_File_Data& d) { d.palette_count = -1; });
@@ -290,6 +294,10 @@ TEST_F(TextureFiles, MalformedATX) {
     add("width 0", [](ATX_File_Data& d) { d.width = 0; });
     add("height -4", [](ATX_File_Data& d) { d.height = -4; });
     add("index past palette", [](ATX_File_Data& d) { d.frames[1].levels[1][3] = 2; });
+    add("two-byte index past palette", [](ATX_File_Data& d) {
+        d.index_size = 16;
+        d.frames[1].levels[1][3] = 2;
+    });
     add("huge counts, small body",
         [](ATX_File_Data& d) { d.width = d.height = d.frame_count = d.level_count = 32767; });
     add("huge palette", [](ATX_File_Data& d) { d.palette_count = 32767; });
@@ -334,6 +342,10 @@ TEST_F(TextureFiles, MalformedPIC) {
     add("level 0 cut", [](PIC_File_Data& d) { d.truncate = 11 + 12 + 15; });
     add("level 1 cut", [](PIC_File_Data& d) { d.truncate = 11 + 12 + 16 + 1 + 3; });
     add("level 2 cut", [](PIC_File_Data& d) { d.truncate = 11 + 12 + 16 + 1 + 4 + 1; });
+    add("two-byte level 1 cut", [](PIC_File_Data& d) {
+        d.index_size = 16;
+        d.truncate = 11 + 12 + 32 + 1 + 7;
+    });
     for (const Case& c : cases) {
         Loaded t;
         EXPECT_EQ(Load_PIC(c.d, t), 0) << c.name;
