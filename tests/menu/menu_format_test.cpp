@@ -29,6 +29,9 @@ TEST(Menu_Format, OneConversionTakesTheValueAndAnythingElseStaysAsWritten) {
         {"[%-5d]", Menu_Int(42), "[42   ]"},
         {"[%+03d]", Menu_Int(4), "[+04]"},
         {"[%.3d]", Menu_Int(-7), "[-007]"},
+        {"[% d]", Menu_Int(7), "[ 7]"},
+        {"[%#d]", Menu_Int(7), "[7]"}, // '#' is not defined for d
+        {"[%#4s]", Menu_Text("Up"), "[  Up]"},
         {"%D", Menu_Int(3), "3"},
         {"%c%C", Menu_Int('A'), "%c%C"}, // two conversions
         {"<%c>", Menu_Int('A'), "<A>"},
@@ -58,6 +61,7 @@ TEST(Menu_Format, OneConversionTakesTheValueAndAnythingElseStaysAsWritten) {
         {"100%", Menu_Int(1), "100%"},
         {"%300d", Menu_Int(1), "%300d"},
         {"%.999999999999d", Menu_Int(1), "%.999999999999d"},
+        {"%18446744073709551617d", Menu_Int(1), "%18446744073709551617d"}, // 2^64 + 1
         // Lines are cut at 255 characters.
         {"%255d", Menu_Int(1), Cat(std::string(254, ' '), "1")},
         {"[%s]", Menu_Text(long_key.c_str()), Cat("[", long_key.substr(0, 254))},
@@ -81,6 +85,13 @@ TEST(Menu_Format, OneConversionTakesTheValueAndAnythingElseStaysAsWritten) {
         EXPECT_EQ(std::string(line), c.line);
         EXPECT_EQ(n, (int)c.line.size());
     }
+}
+
+TEST(Menu_Format, NoNameIsAnEmptyLine) {
+    char line[MENU_LINE_MAX + 1];
+    memset(line, '#', sizeof line);
+    EXPECT_EQ(Menu_Format(line, nullptr, Menu_Int(1)), 0);
+    EXPECT_STREQ(line, "");
 }
 
 TEST(Menu_Format, LongNamesAreCutToo) {
@@ -107,6 +118,8 @@ TEST(Menu_Format, MeasuringUsesTheSampleOfTheFirstConversion) {
         {"%S", 1},
         {"no percent", 0},
         {"only %%", 0},
+        {"%%d", 0},
+        {"[%.0d]", 2}, // the sample 0 has no digits at precision 0
         {"%n", 0},
         {"%-5d", 0},
         {"%d and %d", 9},

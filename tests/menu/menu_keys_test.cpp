@@ -82,8 +82,11 @@ TEST_F(Menu_Keys, RightAndLeftStepValuesWithinTheirBounds) {
         {0, &Game_Settings::SFX_Volume, 0, Menu_Dec_Value, 0},
         {0, &Game_Settings::SFX_Volume, 100, Menu_Inc_Value, 100},
         {0, &Game_Settings::SFX_Volume, 100, Menu_Dec_Value, 99},
+        {0, &Game_Settings::SFX_Volume, 99, Menu_Inc_Value, 100},
+        {0, &Game_Settings::SFX_Volume, 1, Menu_Dec_Value, 0},
         {1, &Game_Settings::Music_Volume, 50, Menu_Inc_Value, 51}, // no flags needed
         {3, &Game_Settings::b_Inv_Mouse, 0, Menu_Inc_Value, 0},
+        {3, &Game_Settings::b_Inv_Mouse, -1, Menu_Inc_Value, -1}, // as read from the file
         {4, &Game_Settings::nForwardKey, 38, Menu_Dec_Value, 38},
     };
     for (const Step_Case& c : cases) {
@@ -117,6 +120,89 @@ TEST_F(Menu_Keys, EnterOnAKeyWaitsAndTheNextKeyIsBoundWhateverItIs) {
     Menu_Set_Key(65);
     EXPECT_EQ(GameState, STATE_MENU);
     EXPECT_EQ(Settings.SFX_Volume, 100);
+}
+
+struct Key_Case {
+    int item;
+    int Game_Settings::*field;
+    const char* line;
+};
+
+// Each key item shows and binds its own key, whatever the case of its id.
+TEST_F(Menu_Keys, EachKeyIdReachesItsOwnBinding) {
+    Menu_Ini menu;
+    menu.tables.push_back(
+        Ini_Table("K", {{"Fwd %s", "FORWARD_KEY", FUNC_SETTING | FUNC_SHOW_VALUE},
+                        {"Back %s", "backward_key", FUNC_SETTING | FUNC_SHOW_VALUE},
+                        {"Left %s", "Left_Key", FUNC_SETTING | FUNC_SHOW_VALUE},
+                        {"Right %s", "right_KEY", FUNC_SETTING | FUNC_SHOW_VALUE},
+                        {"Sound %d", "SFX_Vol", FUNC_SHOW_VALUE}}));
+    ASSERT_EQ(Load(menu), 1);
+    const Key_Case cases[] = {
+        {0, &Game_Settings::nForwardKey, "Fwd W"},
+        {1, &Game_Settings::nBackwardKey, "Back S"},
+        {2, &Game_Settings::n_LeftKey, "Left A"},
+        {3, &Game_Settings::n_RightKey, "Right D"},
+    };
+    for (const Key_Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Settings.nForwardKey = 'W';
+        Settings.nBackwardKey = 'S';
+        Settings.n_LeftKey = 'A';
+        Settings.n_RightKey = 'D';
+        Game_Settings before = Settings;
+        EXPECT_EQ(Line(c.item), c.line);
+        Menu.table[0].status = c.item;
+        Menu_Activate();
+        ASSERT_EQ(GameState, STATE_KEY_WAIT);
+        Menu_Set_Key(VK_SPACE);
+        before.*c.field = VK_SPACE;
+        EXPECT_EQ(std::memcmp(&Settings, &before, sizeof before), 0);
+    }
+    Settings.SFX_Volume = 99;
+    EXPECT_EQ(Line(4), "Sound 99");
+    Menu.table[0].status = 4;
+    Menu_Inc_Value();
+    EXPECT_EQ(Settings.SFX_Volume, 100);
+}
+
+// Only an item with FUNC_SETTING changes its setting on Enter or on the awaited key.
+TEST_F(Menu_Keys, ShownSettingsWithoutTheSettingFlagStayAsTheyAre) {
+    Menu_Ini menu;
+    menu.tables.push_back(Ini_Table("t", {{"Mouse %s", "inv_mouse", FUNC_SHOW_VALUE},
+                                          {"Fwd %s", "forward_key", FUNC_SHOW_VALUE}}));
+    ASSERT_EQ(Load(menu), 1);
+    for (int item : {0, 1}) {
+        SCOPED_TRACE(item);
+        Config_Set_Defaults();
+        Menu.table[0].status = item;
+        GameState = STATE_MENU;
+        Menu_Activate();
+        EXPECT_EQ(GameState, STATE_MENU);
+        GameState = STATE_KEY_WAIT;
+        Menu_Set_Key('W');
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(Settings.b_Inv_Mouse, 0);
+        EXPECT_EQ(Settings.nForwardKey, 38);
+    }
+}
+
+// The flags of the item taken count, not those of the item selected in the table entered.
+TEST_F(Menu_Keys, GoingToATableDoesNotTakeItsSelectedItem) {
+    for (int func_id : {FUNC_QUIT, FUNC_PLAY, FUNC_END_GAME}) {
+        SCOPED_TRACE(func_id);
+        Menu_Ini menu;
+        menu.tables.push_back(Ini_Table("A", {{"Go", "b", FUNC_GOTO_TABLE}}));
+        menu.tables.push_back(Ini_Table("B", {{"Other", "", func_id}}));
+        ASSERT_EQ(Load(menu), 1);
+        GameState = STATE_MENU;
+        bLevelLoaded = 1; // no level behind it: only the state can tell
+        Menu_Activate();
+        EXPECT_STREQ(Title(), "B");
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(bLevelLoaded, 1);
+    }
+    bLevelLoaded = 0;
 }
 
 TEST_F(Menu_Keys, EnterOnMouseInversionToggles) {
@@ -347,6 +433,24 @@ TEST_F(Menu_Drawing, TextIsAddedOverTheBackgroundAndSaturates) {
     std::fill(frame.begin(), frame.end(), 0u);
     Menu_Draw(frame.data());
     EXPECT_EQ(frame, Expected(nullptr, {"W"}, x0, y0, 0));
+}
+
+// A background made for another screen size is not drawn: it would not fill the frame.
+TEST_F(Menu_Drawing, BackgroundOfAnotherScreenSizeIsLeftOut) {
+    Menu_Ini menu;
+    menu.tables.push_back(Ini_Table("lit", {{"W", "", 0}}, "Lit.tga"));
+    ASSERT_EQ(Menu_Ini_Write_Backgrounds(menu, Pixels(4, 4, 0xE0E0E0)), 1);
+    ASSERT_EQ(Load(menu), 1);
+    ASSERT_NE(Menu.bkgnd_img[0], nullptr);
+    const std::pair<int, int> sizes[] = {{W, H / 2}, {W / 2, H}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(w * 1000 + h);
+        Screen.nWidth = w;
+        Screen.nHeight = h;
+        std::fill(frame.begin(), frame.end(), 0u);
+        Menu_Draw(frame.data());
+        EXPECT_EQ(frame, Expected(nullptr, {"W"}, w / 2 - 5, h / 2 - 7, 0));
+    }
 }
 
 // ---- Key names -------------------------------------------------------------------

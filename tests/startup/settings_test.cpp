@@ -132,6 +132,17 @@ TEST(Settings, ApplyWithoutAWritableFileStillUpdatesTheSavedCopy) {
     EXPECT_TRUE(std::filesystem::is_directory("Game.ini"));
 }
 
+// Mode "w" cannot follow a link into a missing folder, so the save leaves the link be.
+TEST(Settings, SaveRefusedWhereTheFileCannotBeOpenedLeavesItAlone) {
+    Test_Dir dir;
+    std::filesystem::create_symlink("missing/Game.ini", "Game.ini");
+    Settings = kOdd;
+    Config_Save();
+    EXPECT_TRUE(std::filesystem::is_symlink("Game.ini"));
+    EXPECT_FALSE(std::filesystem::exists("missing"));
+    EXPECT_FALSE(std::filesystem::exists("Game.ini.tmp"));
+}
+
 // A save that cannot be written whole keeps the file saved before as it was.
 TEST(Settings, SaveThatCannotBeWrittenWholeKeepsTheFileBefore) {
     Test_Dir dir;
