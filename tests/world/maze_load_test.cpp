@@ -92,6 +92,8 @@ TEST(Maze_Load, ReadsEveryFieldAndTheListsAsWritten) {
     file.Ambient_G = 0;
     file.Ambient_B = 255;
     file.Start_X = "1.5";
+    file.Start_Y = "0.25";
+    file.Ratio_2D = "12.5";
     file.Materials[1] = std::string(300, 'x');
     file.Floor = "abcabc";
     std::vector<std::string> lines = Maze_File_Lines(file);
@@ -105,6 +107,8 @@ TEST(Maze_Load, ReadsEveryFieldAndTheListsAsWritten) {
     EXPECT_EQ(maze->Height, 2);
     EXPECT_EQ(maze->nSectors, 6);
     EXPECT_EQ(maze->Start_X, 1.5f);
+    EXPECT_EQ(maze->Start_Y, 0.25f);
+    EXPECT_EQ(maze->Ratio_2D, 12.5f);
     EXPECT_EQ(maze->Ratio_3D, 100.0f);
     EXPECT_STREQ(maze->szCells, "..#...");
     EXPECT_STREQ(maze->szFloorMap, "abcabc");
@@ -126,6 +130,79 @@ TEST(Maze_Load, ReadsEveryFieldAndTheListsAsWritten) {
         for (int k = 0; k < s.PVS_Num; ++k) EXPECT_EQ(s.PVS[k], &maze->pSectors[file.PVS[i][k]]);
     }
     Maze_Free(maze);
+}
+
+TEST(Maze_Load, AmbientKeepsTheLowByteOfEachChannel) {
+    Test_Dir dir;
+    struct Ambient_Case {
+        int r, g, b, packed;
+    };
+    // Each channel is cut to 8 bits before packing, so none spills into its neighbour.
+    const Ambient_Case cases[] = {
+        {1, 2, 3, 0x010203},       {0, 300, 0, 0x002C00}, {0, 0, 511, 0x0000FF},
+        {0, -1, 0, 0x00FF00},      {0, 0, -2, 0x0000FE},  {-1, 0, 0, 0xFF0000},
+        {256, 256, 256, 0x000000},
+    };
+    for (const Ambient_Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b));
+        Maze_File file = Good_File();
+        file.Ambient_R = c.r;
+        file.Ambient_G = c.g;
+        file.Ambient_B = c.b;
+        Maze* maze = Load_Lines(Maze_File_Lines(file));
+        ASSERT_NE(maze, nullptr);
+        EXPECT_EQ(maze->nAmbient, c.packed);
+        Maze_Free(maze);
+    }
+}
+
+TEST(Maze_Sectors, SizeLimits) {
+    struct Size_Case {
+        int width, height, valid;
+    };
+    const Size_Case cases[] = {
+        {1, 1, 1},
+        {0, 1, 0},
+        {1, 0, 0},
+        {-1, -1, 0}, // a positive product of two negative sides
+        {MAZE_MAX_CELLS, 1, 1},
+        {1, MAZE_MAX_CELLS, 1},
+        {2, MAZE_MAX_CELLS / 2, 1},
+        {MAZE_MAX_CELLS + 1, 1, 0},
+        {1, MAZE_MAX_CELLS + 1, 0},
+        {65536, 65536, 0}, // wraps to 0 in 32 bits
+    };
+    for (const Size_Case& c : cases)
+        EXPECT_EQ(Maze_Size_Valid(c.width, c.height), c.valid) << c.width << " x " << c.height;
+}
+
+TEST(Maze_Sectors, NoCellGridMakesNoSectors) {
+    Maze maze = {};
+    maze.Width = 2;
+    maze.Height = 1;
+    EXPECT_EQ(Maze_Make_Sectors(&maze), 0);
+    EXPECT_EQ(maze.pSectors, nullptr);
+}
+
+TEST(Maze_Sectors, EdgeLineNormalIsUnitForAnyLength) {
+    struct Line_Case {
+        float x1, y1, x2, y2, a, b, c;
+    };
+    const Line_Case cases[] = {
+        {0, 0, 3, 4, -0.8f, 0.6f, 0},
+        {1, 2, 1, 0, 1, 0, -1},
+        {0, 5, 5, 5, 0, 1, -5},
+        {2, 3, -1, -1, 0.8f, -0.6f, 0.2f},
+    };
+    for (const Line_Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x1) + ", " + std::to_string(c.y1) + " to " +
+                     std::to_string(c.x2) + ", " + std::to_string(c.y2));
+        float a = 0, b = 0, cc = 0;
+        Sector_Edge_Line(c.x1, c.y1, c.x2, c.y2, &a, &b, &cc);
+        EXPECT_FLOAT_EQ(a, c.a);
+        EXPECT_FLOAT_EQ(b, c.b);
+        EXPECT_NEAR(cc, c.c, 1e-6);
+    }
 }
 
 TEST(Maze_Load, WallLineBeforeMazeLineLoadsTheWallLettersAsCells) {
@@ -249,6 +326,34 @@ TEST(Maze_Progress, DrawCopiesTheBackgroundFirst) {
     EXPECT_EQ(pixels[w * h - 1], 0x123456u);
 }
 
+TEST(Maze_Progress, BackgroundRowsLandOnTheirOwnRows) {
+    const int w = 64, h = 120;
+    Maze_Progress_Frame f;
+    Maze_Progress_Layout(3, 9, w, h, 0, &f);
+    struct Back_Case {
+        int width, height;
+    };
+    // Narrower, wider and taller than the frame, and as wide but shorter.
+    const Back_Case cases[] = {{4, 3}, {100, 200}, {w, 2}};
+    for (const Back_Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<uint32_t> back(size_t(c.width) * size_t(c.height));
+        for (size_t i = 0; i < back.size(); ++i) back[i] = uint32_t(i + 1);
+        Image image = {back.data(), c.width, c.height};
+        // The frame is followed by spare rows that must stay untouched.
+        std::vector<uint32_t> pixels(size_t(w) * size_t(2 * h), 0);
+        Maze_Progress_Draw(&f, pixels.data(), w, h, &image);
+        for (int y = 0; y < 2 * h; ++y) {
+            if (y >= h - 60 && y < h - 29) continue; // the text and the box
+            for (int x = 0; x < w; ++x) {
+                const bool covered = x < c.width && y < c.height && y < h;
+                const uint32_t want = covered ? back[size_t(y) * size_t(c.width) + size_t(x)] : 0;
+                ASSERT_EQ(pixels[size_t(y) * w + size_t(x)], want) << x << ", " << y;
+            }
+        }
+    }
+}
+
 struct Bad_Case {
     const char* name;
     std::function<void(std::vector<std::string>&)> edit;
@@ -270,6 +375,7 @@ void Drop(std::vector<std::string>& lines, const std::string& key) {
 const Bad_Case kBad[] = {
     {"width 0", [](auto& l) { Set(l, "Width", "Width = 0;"); }},
     {"height negative", [](auto& l) { Set(l, "Height", "Height = -1;"); }},
+    {"height 0", [](auto& l) { Set(l, "Height", "Height = 0;"); }},
     {"width x height above a reader line",
      [](auto& l) {
          Set(l, "Width", "Width = 65535;");
@@ -291,7 +397,14 @@ const Bad_Case kBad[] = {
     {"grid holding a NUL byte",
      [](auto& l) { Set(l, "Maze.Wall", std::string("Maze.Wall = \"bb\0bbb\";", 21)); }},
     {"missing ratio", [](auto& l) { Drop(l, "Ratio_3D"); }},
+    {"missing 2D ratio", [](auto& l) { Drop(l, "Ratio_2D"); }},
+    {"missing start column", [](auto& l) { Drop(l, "Start_X"); }},
+    {"missing start row", [](auto& l) { Drop(l, "Start_Y"); }},
     {"missing ambient", [](auto& l) { Drop(l, "Ambient_B"); }},
+    {"missing red ambient", [](auto& l) { Drop(l, "Ambient_R"); }},
+    {"missing green ambient", [](auto& l) { Drop(l, "Ambient_G"); }},
+    {"missing floor grid", [](auto& l) { Drop(l, "Maze.Floor"); }},
+    {"missing wall grid", [](auto& l) { Drop(l, "Maze.Wall"); }},
     {"missing ceiling grid", [](auto& l) { Drop(l, "Maze.Ceiling"); }},
     {"missing object grid", [](auto& l) { Drop(l, "Maze.Object"); }},
     {"negative material count", [](auto& l) { Set(l, "Material_Num", "Material_Num = -1;"); }},
