@@ -11,8 +11,9 @@ constexpr int EDGE_EAST = 1;
 constexpr int EDGE_SOUTH = 2;
 constexpr int EDGE_WEST = 3;
 
-// Most cells a maze may have: every grid must fit in one line of the definition reader.
-constexpr int MAZE_MAX_CELLS = 65534;
+// Most cells a maze may have: every grid must fit in one line of the definition reader,
+// 65534 characters, with its key; the longest is 'Maze.Ceiling = "...";', 18 more.
+constexpr int MAZE_MAX_CELLS = 65534 - 18;
 
 // One side of a cell, in cell units. fA * x + fB * y + fC > 0 inside the cell.
 struct Sector_Edge {

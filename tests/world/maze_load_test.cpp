@@ -156,6 +156,20 @@ TEST(Maze_Load, AmbientKeepsTheLowByteOfEachChannel) {
     }
 }
 
+// The largest maze the size check lets through can be written and read back: each of its
+// grid lines fits in one line of the reader.
+TEST(Maze_Load, TheLargestMazeLoads) {
+    Test_Dir dir;
+    Maze_File file = Maze_File_From_Rows({std::string(MAZE_MAX_CELLS, '.')});
+    file.Start_Y = "0";
+    file.PVS.assign(MAZE_MAX_CELLS, {});
+    Maze* maze = Load_Lines(Maze_File_Lines(file));
+    ASSERT_NE(maze, nullptr);
+    EXPECT_EQ(maze->Width, MAZE_MAX_CELLS);
+    EXPECT_EQ(maze->Height, 1);
+    Maze_Free(maze);
+}
+
 TEST(Maze_Sectors, SizeLimits) {
     struct Size_Case {
         int width, height, valid;
