@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/clock_testing.h"
@@ -20,6 +22,7 @@ protected:
     }
     void TearDown() override {
         Particles_Test::TearDown();
+        fParticleTimeScale = 1.0f; // a failed check must not slow the tests after it
         Raster_Free();
         Clock_Clear_Fake();
     }
@@ -246,6 +249,81 @@ TEST_F(Live_Test, TheConeOpensAroundThePlacementsYAxis) {
     }
 }
 
+TEST_F(Live_Test, TheSpeedDoesNotFollowTheLengthOfThePlacementsAxes) {
+    for (float scale : {2.0f, 0.25f}) {
+        SCOPED_TRACE(scale);
+        Matrix m = identity;
+        for (int k : {0, 5, 10}) m.m[k] = scale;
+        Particles_Ini_Emitter e;
+        e.Set("Angle_Min", "45");
+        e.Set("Vel_Min", "2");
+        e.Set("Quantum", "8");
+        e.Set("Interval", "0");
+        const int h = System(e, m);
+        Step(h, 0);
+        ASSERT_EQ(Alive(h), 8);
+        for (int i = 0; i < 8; i++) {
+            const float* v = pLiveSystems[h].pParticles[i].fVel;
+            EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 2.0f, 1e-5) << i;
+            EXPECT_NEAR(v[1], 2.0f * std::cos(45.0f * 0.017453292f), 1e-5) << i;
+        }
+        Particles_Free();
+    }
+}
+
+TEST_F(Live_Test, LivesAreHeldToTheIntRange) {
+    const struct {
+        const char *min, *dta;
+        int life;
+    } cases[] = {
+        {"2147483647", "0", INT32_MAX}, // 2^31 as a float: just past the range
+        {"2147483647", "2147483647", INT32_MAX},
+        {"2147483520", "0", 2147483520}, // the largest float below 2^31
+        {"-2147483648", "0", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " " + c.dta);
+        Particles_Ini_Emitter e;
+        e.Set("Life_Min", c.min);
+        e.Set("Life_Dta", c.dta);
+        e.Set("Quantum", "1");
+        e.Set("Interval", "0");
+        const int h = System(e, identity);
+        Step(h, 0);
+        EXPECT_EQ(pLiveSystems[h].pParticles[0].nLife, c.life);
+        Particles_Free();
+    }
+}
+
+// A time scale of s divides the lives by its integer value and slows the motion by s.
+TEST_F(Live_Test, TheTimeScaleShortensLivesAndSlowsMotion) {
+    const struct {
+        float scale;
+        int life;
+        float moved; // in a step of 100 at a speed of 1
+    } cases[] = {
+        {1.0f, 1000, 100.0f}, {2.0f, 500, 50.0f}, {3.5f, 333, 100.0f / 3.5f}, {0.5f, 1000, 200.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Particles_Ini_Emitter e;
+        e.Set("Vel_Min", "1");
+        e.Set("Quantum", "1");
+        e.Set("Interval", "100000");
+        ASSERT_EQ(Load({e}), 1);
+        fParticleTimeScale = c.scale;
+        const int h = Particles_Create_System(1, &identity, 0, 1, 0);
+        Step(h, 100000);
+        ASSERT_EQ(Alive(h), 1);
+        const Particle& p = pLiveSystems[h].pParticles[0];
+        EXPECT_EQ(p.nLife, c.life);
+        Step(h, 100);
+        EXPECT_FLOAT_EQ(p.fPos[1], c.moved);
+        // Every start-up begins at the real pace again.
+        ASSERT_EQ(Load({e}), 1);
+        EXPECT_EQ(fParticleTimeScale, 1.0f);
+    }
+}
+
 TEST_F(Live_Test, MotionUsesTheVelocityFromBeforeTheStep) {
     const struct {
         const char *accel, *gravity;
@@ -418,6 +496,47 @@ TEST_F(Live_Test, ParticlesAreDrawnThroughTheInverseCamera) {
     frame.assign(64 * 48, 0);
     EXPECT_EQ(Particles_Draw_System(h, frame.data(), &camera), 1);
     for (uint32_t p : frame) ASSERT_EQ(p, 0u);
+}
+
+// One particle 50 in front of the origin, drawn by cameras and at sizes of the table.
+TEST_F(Live_Test, TheSpriteTakesThePresentSizeAndASingularCameraSeesNothing) {
+    ASSERT_EQ(Raster_Init(64, 48, 0), 1);
+    Particles_Ini_Emitter e;
+    e.Set("Vel_Min", "0");
+    e.Set("Size_Min", "20");
+    e.Set("Quantum", "1");
+    e.Set("Interval", "0");
+    e.Set("Life_Min", "100000");
+    Matrix place = identity;
+    place.m[14] = 50.0f;
+    const int h = System(e, place);
+    Particles_Update_System(h);
+    ASSERT_EQ(Alive(h), 1);
+    Matrix zero;
+    std::memset(&zero, 0, sizeof zero);
+    Matrix flat = identity; // no depth axis
+    flat.m[10] = 0.0f;
+    const struct {
+        const char* what;
+        const Matrix* camera;
+        float size;
+        int min, max; // pixels lit
+    } cases[] = {
+        {"size 20", &identity, 20.0f, 16, 64},        {"shrunk to 10", &identity, 10.0f, 4, 15},
+        {"shrunk to nothing", &identity, 0.0f, 0, 0}, {"grown to 40", &identity, 40.0f, 65, 256},
+        {"zero camera", &zero, 20.0f, 0, 0},          {"flat camera", &flat, 20.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pLiveSystems[h].pParticles[0].fSize = c.size;
+        std::vector<uint32_t> frame(64 * 48, 0);
+        SBuffer_Clear();
+        EXPECT_EQ(Particles_Draw_System(h, frame.data(), c.camera), 1);
+        int count = 0;
+        for (uint32_t p : frame) count += p != 0;
+        EXPECT_GE(count, c.min);
+        EXPECT_LE(count, c.max);
+    }
 }
 
 } // namespace

@@ -77,16 +77,20 @@ TEST_F(Templates_Test, AnyMissingKeyFailsEvenInTheLastTemplate) {
         Particles_Free();
         EXPECT_EQ(Emitter, nullptr);
         EXPECT_EQ(Emitter_Num, 0);
+        // A whole template after the broken one must not make up for it.
+        EXPECT_EQ(Load({broken, Particles_Ini_Emitter{}}), 0);
+        Particles_Free();
     }
 }
 
 TEST_F(Templates_Test, TheCountIsCheckedBeforeAnyTable) {
+    // 1000 is small enough to allocate but more than a file this short can hold.
     const struct {
         const char* count;
         int result, num;
     } cases[] = {
-        {"0", 1, 0},          {"-1", 0, 0},     {"-2147483648", 0, 0},
-        {"2147483647", 0, 0}, {"100000", 0, 0}, {"2", 1, 2},
+        {"0", 1, 0},      {"-1", 0, 0}, {"-2147483648", 0, 0}, {"2147483647", 0, 0},
+        {"100000", 0, 0}, {"2", 1, 2},  {"1000", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);

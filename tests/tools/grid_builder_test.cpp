@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -31,6 +33,20 @@ TEST(Grid_Builder, StartsOnAFreshLineWhenTheMazeFileLacksItsLastNewline) {
     int count = -1;
     EXPECT_EQ(Ini_Read_Int("maze.txt", "PVS_Num[0]", &count), 1);
     EXPECT_EQ(count, 4);
+}
+
+// The missing newline goes in once, before the first line, however many pieces the copy
+// takes: a stray one further on would split a list.
+TEST(Grid_Builder, OneNewlineForAMazeFileWithoutItsLastOneWhateverThePvsSize) {
+    for (const size_t size : {size_t{16}, size_t{65536}, size_t{65537}, size_t{200000}}) {
+        SCOPED_TRACE(size);
+        Test_Dir dir;
+        std::string pvs = "PVS[0] = {" + std::string(size - 13, '7') + "};\n";
+        Test_Dir::Write("PVS.txt", pvs);
+        Test_Dir::Write("maze.txt", "Width = 1;");
+        EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 0);
+        EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;\n" + pvs);
+    }
 }
 
 TEST(Grid_Builder, NoMazeFileIsCreatedWithThePvsLines) {
@@ -163,6 +179,53 @@ TEST(Maze_Text, RefusesWhatItCannotHold) {
     Test_Dir::Write("long.txt", "###\n#..#\n###\n"); // a longer row is cut
     ASSERT_EQ(Maze_Read_Text("long.txt"), 1);
     EXPECT_STREQ(MazeText, "####..###");
+}
+
+// A "PVS.txt" that opens but cannot be read is a failed run, and the maze file stays as it was.
+TEST(Grid_Builder, UnreadablePvsFileFailsAndLeavesTheMazeFile) {
+    Test_Dir dir;
+    std::filesystem::create_directory("PVS.txt"); // opens, but every read fails
+    Test_Dir::Write("maze.txt", "Width = 1;");
+    EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 1);
+    EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;");
+}
+
+// The edges of what a text maze may be: 65534 rows or columns at most.
+TEST(Maze_Text, EdgesOfTheGrid) {
+    std::string tall, tallest;
+    for (int k = 0; k < 65534; ++k) tall += ".\n";
+    tallest = tall + ".\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int ok, width, height;
+    } cases[] = {
+        {"one row ending in a lone CR", "#.#\r", 1, 3, 1},
+        {"empty first row", "\n##\n", 0, 0, 0},
+        {"65534 rows", tall, 1, 1, 65534},
+        {"65535 rows", tallest, 0, 0, 0},
+        {"65534 wide", std::string(65534, '.') + "\n", 1, 65534, 1},
+        {"65535 wide", std::string(65535, '.') + "\n", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Test_Dir dir;
+        Test_Dir::Write("grid.txt", c.text);
+        ASSERT_EQ(Maze_Read_Text("grid.txt"), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(MazeWidth, c.width);
+        EXPECT_EQ(MazeHeight, c.height);
+        EXPECT_EQ(strlen(MazeText), static_cast<size_t>(c.width) * c.height);
+    }
+}
+
+// With no grid read there is nothing to write, and no file is made.
+TEST(Maze_Text, WritingWithoutAGridFails) {
+    Test_Dir dir;
+    free(MazeText);
+    MazeText = nullptr;
+    EXPECT_EQ(Maze_Write_Default("out.txt"), 0);
+    EXPECT_FALSE(std::filesystem::exists("out.txt"));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -345,6 +347,74 @@ TEST(Sight_Tool, RasterSideFromTheLargerSide) {
         EXPECT_STREQ(maze->pMaterialNames[0], "dummy");
         Maze_Free(maze);
     }
+}
+
+// Every key is kept as written: in the default file the ratios, the start and the three
+// maps agree, so a key read into the wrong field would not show there.
+TEST(Sight_Tool, KeepsTheKeysAsWritten) {
+    const std::string longName(255, 'n'); // a name holds 254 letters, as in the game
+    std::vector<std::string> many, manyCut;
+    for (int k = 0; k < 20; ++k) {
+        many.push_back(k == 11 ? longName : "Mat" + std::to_string(k));
+        manyCut.push_back(k == 11 ? longName.substr(0, 254) : many.back());
+    }
+    struct Case {
+        std::vector<std::string> materials, expected;
+    };
+    const Case cases[] = {
+        {{}, {}}, // no materials at all is a maze still
+        {{"Floor"}, {"Floor"}},
+        {many, manyCut}, // past the first growth of the names table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.materials.size());
+        Test_Dir dir;
+        Maze_File m = Maze_File_From_Rows({"...", ".#.", "..."});
+        m.Start_X = "1.5";
+        m.Start_Y = "2.5";
+        m.Ratio_2D = "7";
+        m.Ratio_3D = "70";
+        m.Materials = c.materials;
+        ASSERT_EQ(Maze_File_Write("maze.txt", Maze_File_Join(Maze_File_Lines(m))), 1);
+        Maze* maze = PVS_Load_Maze("maze.txt");
+        ASSERT_NE(maze, nullptr);
+        EXPECT_FLOAT_EQ(maze->Start_X, 1.5f);
+        EXPECT_FLOAT_EQ(maze->Start_Y, 2.5f);
+        EXPECT_FLOAT_EQ(maze->Ratio_2D, 7.0f);
+        EXPECT_FLOAT_EQ(maze->Ratio_3D, 70.0f);
+        EXPECT_STREQ(maze->szCells, m.Cells.c_str());
+        EXPECT_STREQ(maze->szFloorMap, m.Floor.c_str());
+        EXPECT_STREQ(maze->szWallMap, m.Wall.c_str());
+        EXPECT_STREQ(maze->szCeilingMap, m.Ceiling.c_str());
+        ASSERT_EQ(maze->Material_Num, static_cast<int>(c.expected.size()));
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_EQ(std::string(maze->pMaterialNames[k]), c.expected[k]) << k;
+        Maze_Free(maze);
+    }
+}
+
+// The tool's sectors link the same neighbours as the game's, up to the last cell.
+TEST(Sight_Tool, SectorsLinkTheSameNeighboursAsTheGame) {
+    Test_Dir dir;
+    const std::vector<std::string> rows = {"..#", "...", "#.."};
+    Write_Text_Maze(rows, "maze.txt");
+    Maze* tool = PVS_Load_Maze("maze.txt");
+    ASSERT_NE(tool, nullptr);
+    Maze* game = static_cast<Maze*>(calloc(1, sizeof(Maze)));
+    ASSERT_NE(game, nullptr);
+    game->Width = 3;
+    game->Height = 3;
+    game->szCells = strdup("..#...#..");
+    ASSERT_EQ(Maze_Make_Sectors(game), 1);
+    ASSERT_EQ(tool->nSectors, game->nSectors);
+    for (int i = 0; i < tool->nSectors; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const Sector* t = tool->pSectors[i].pNeighbour[k];
+            const Sector* g = game->pSectors[i].pNeighbour[k];
+            EXPECT_EQ(t ? t->nIndex : -1, g ? g->nIndex : -1) << "cell " << i << " side " << k;
+        }
+    Maze_Free(tool);
+    Maze_Free(game);
 }
 
 } // namespace
