@@ -292,6 +292,68 @@ TEST(Malformed, Table) {
              EXPECT_EQ(m->pMeshes[0].nPosKeys, 0);
              EXPECT_EQ(m->pMeshes[0].nNode, 0);
          }},
+        // Length 5 followed by bytes that read as a header 5 bytes on: walking from there
+        // would load the material after it.
+        {"length 5 over a readable header",
+         Main(Chunk_Length(0x1234, 5, std::string("\x77\x06", 2) + Zeros(3)) + material),
+         nullptr},
+        // The parent ends 4 bytes into the frame numbers; the 6 bytes from there read as
+        // a header, so only the read up to the parent's end tells the cut.
+        {"frames past their parent",
+         Main(Chunk_Length(W3DS_KEYFRAMER, 6 + 6 + 4, Chunk(W3DS_FRAMES, U32(0) + U32(0x00067777))) +
+              U16(0)),
+         nullptr},
+        {"second corner past the vertices", Editor(Tri_Mesh("o", triangle + Face_List({0, 3, 1}))),
+         nullptr},
+        {"second vertex list one short of the third corner",
+         Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}) + Vertex_List({1, 1, 1, 2, 2, 2}))),
+         nullptr},
+        {"face material naming the face just past the last",
+         Editor(Material_Chunk("m") +
+                Tri_Mesh("o", triangle + Face_List({0, 1, 2}, Chunk(W3DS_FACE_MATERIAL,
+                                                                    Name("m") + U16(1) + U16(1))))),
+         [](const Model* m) { EXPECT_EQ(m->pMeshes[0].pFaces[0].nMaterial, -1); }},
+        // Four bytes a face, counted by the face list the smoothing list belongs to.
+        {"smoothing list of four bytes a face",
+         Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}, Chunk(W3DS_SMOOTHING, Zeros(4))))),
+         [](const Model* m) { EXPECT_EQ(m->pMeshes[0].nFaces, 1); }},
+        {"smoothing list short of its faces",
+         Editor(Tri_Mesh("o", triangle + Face_List({0, 1, 2}, Chunk(W3DS_SMOOTHING, Zeros(3))))),
+         nullptr},
+        // A unit normal (the short edge keeps the cross product in range), but the distance
+        // of a plane this far out is past the float range.
+        {"plane distance past the float range",
+         Editor(Tri_Mesh("o", Vertex_List({3e38f, 0, 3e38f, 3e38f, 1e-20f, 3e38f, 3e38f + 1e32f, 0,
+                                           3e38f - 1e32f}) +
+                                  Face_List({0, 1, 2}))),
+         [](const Model* m) {
+             const Face& f = m->pMeshes[0].pFaces[0];
+             EXPECT_TRUE(std::isfinite(f.fD));
+             EXPECT_EQ(f.fNX, 0);
+             for (int i = 0; i < 3; i++)
+                 EXPECT_TRUE(std::isfinite(m->pMeshes[0].pVertices[i].fNX)) << i;
+         }},
+        // 8421505 times 255 rounds to 2^31, the first value past the int range.
+        {"colour at the edge of the int range",
+         Editor(Object("L", Chunk(W3DS_LIGHT, Zeros(12) + Chunk(W3DS_RGB_FLOAT,
+                                                                Floats({8421505, 8421504, 0}))))),
+         [](const Model* m) {
+             EXPECT_EQ(m->pLights[0].nRed, INT32_MAX);
+             EXPECT_EQ(m->pLights[0].nGreen, 2147483520);
+         }},
+        // The key count is 16 bits: 256 keys need its high byte.
+        {"track of 256 keys",
+         Main(Chunk(W3DS_EDITOR, Tri_Mesh("a", "")) +
+              Keyframer(Node(W3DS_OBJECT_NODE, "a", [] {
+                  std::string keys = Track_Header(256);
+                  for (int i = 0; i < 256; i++)
+                      keys += Key_Header((uint32_t)i) + Floats({(float)i, 0, 0});
+                  return Chunk(W3DS_POSITION_KEYS, keys);
+              }()))),
+         [](const Model* m) {
+             ASSERT_EQ(m->pMeshes[0].nPosKeys, 256);
+             EXPECT_EQ(m->pMeshes[0].pPosX[255], 255);
+         }},
     };
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +365,35 @@ TEST(Malformed, Table) {
             if (model) c.check(model.get());
         }
     }
+}
+
+// Tracks whose keys are dropped are still read key by key: a key one byte short fails.
+TEST(Malformed, DroppedTracksReadEveryKey) {
+    const struct {
+        uint16_t id;
+        int floats;
+    } tracks[] = {{W3DS_SCALE_KEYS, 3}, {0xB025, 3}, {W3DS_FOV_KEYS, 1}, {W3DS_ROLL_KEYS, 1}};
+    for (const auto& t : tracks) {
+        SCOPED_TRACE(t.id);
+        // Zeros throughout, so that a key header read out of step asks for no more floats.
+        const std::string keys = Track_Header(2) + Key_Header(0) + Zeros(4 * t.floats) +
+                                 Key_Header(0) + Zeros(4 * t.floats);
+        EXPECT_TRUE(Load_Bytes(Main(Keyframer(Chunk(t.id, keys)))));
+        EXPECT_FALSE(Load_Bytes(Main(Keyframer(Chunk(t.id, keys.substr(0, keys.size() - 1))))));
+    }
+}
+
+// Containers nest up to the walker's depth, the top-level walk included; one more fails.
+TEST(Malformed, NestingUpToTheDepthLimit) {
+    auto nested = [](int containers) {
+        std::string bytes = Chunk(W3DS_MATERIAL_NAME, Name("m"));
+        for (int i = 1; i < containers; i++) bytes = Chunk(W3DS_EDITOR, bytes);
+        return Main(bytes);
+    };
+    Model_Ptr deepest = Load_Bytes(nested(CHUNK_MAX_DEPTH - 1));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->nMaterials, 1);
+    EXPECT_FALSE(Load_Bytes(nested(CHUNK_MAX_DEPTH)));
 }
 
 // A colour chunk colours the light named like the last object or material name read,
@@ -359,6 +450,17 @@ TEST(Malformed, DegenerateCamerasGetFinitePoses) {
     const Matrix& u = up->pCameras[0].mPose;
     Expect_Level_Pose(u, 0, 1, 0);
     EXPECT_EQ(u.m[0], -1);
+
+    // A target so far away that the squared distance overflows still gives a pose.
+    Model_Ptr far = Load_Bytes(with_target(1e30f, 2, 3));
+    ASSERT_TRUE(far);
+    const Matrix& f = far->pCameras[0].mPose;
+    ASSERT_TRUE(Finite_Pose(f));
+    for (int a = 0; a < 3; a++)
+        EXPECT_NEAR(f.m[a * 4] * f.m[a * 4] + f.m[a * 4 + 1] * f.m[a * 4 + 1] +
+                        f.m[a * 4 + 2] * f.m[a * 4 + 2],
+                    1, 1e-6f)
+            << a;
 }
 
 // A face of no area has the zero plane and leaves its neighbours' normals as they are
