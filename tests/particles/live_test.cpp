@@ -456,14 +456,20 @@ TEST_F(Live_Test, RandomIsTheLibrarysGeneratorModulo1000) {
     }
 }
 
-TEST_F(Live_Test, ParticlesAreDrawnThroughTheInverseCamera) {
-    ASSERT_EQ(Raster_Init(64, 48, 0), 1);
+// One particle at a time that stays where it is born, size 20, for as long as a test runs.
+Particles_Ini_Emitter Still_Sprite() {
     Particles_Ini_Emitter e;
     e.Set("Vel_Min", "0");
     e.Set("Size_Min", "20");
     e.Set("Quantum", "1");
     e.Set("Interval", "0");
     e.Set("Life_Min", "100000");
+    return e;
+}
+
+TEST_F(Live_Test, ParticlesAreDrawnThroughTheInverseCamera) {
+    ASSERT_EQ(Raster_Init(64, 48, 0), 1);
+    const Particles_Ini_Emitter e = Still_Sprite();
     // The system stands 50 in front of a camera that is moved and turned.
     Matrix camera = identity;
     Matrix_Rotate_Y(&camera, 0.7f);
@@ -501,12 +507,7 @@ TEST_F(Live_Test, ParticlesAreDrawnThroughTheInverseCamera) {
 // One particle 50 in front of the origin, drawn by cameras and at sizes of the table.
 TEST_F(Live_Test, TheSpriteTakesThePresentSizeAndASingularCameraSeesNothing) {
     ASSERT_EQ(Raster_Init(64, 48, 0), 1);
-    Particles_Ini_Emitter e;
-    e.Set("Vel_Min", "0");
-    e.Set("Size_Min", "20");
-    e.Set("Quantum", "1");
-    e.Set("Interval", "0");
-    e.Set("Life_Min", "100000");
+    const Particles_Ini_Emitter e = Still_Sprite();
     Matrix place = identity;
     place.m[14] = 50.0f;
     const int h = System(e, place);
