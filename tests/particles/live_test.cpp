@@ -224,48 +224,45 @@ TEST_F(Live_Test, ZeroLifeIsRemovedBeforeItMoves) {
     for (int k = 0; k < 3; k++) EXPECT_EQ(pLiveSystems[h].pParticles[0].fPos[k], 0.0f);
 }
 
+// The cone opens around the placement's y axis, and the speed does not follow the length
+// of the placement's axes.
 TEST_F(Live_Test, TheConeOpensAroundThePlacementsYAxis) {
-    Matrix m = identity;
-    Matrix_Rotate_Z(&m, 0.5f);
-    Matrix_Rotate_X(&m, 0.3f);
-    const float* y = &m.m[4];
-    for (const char* angle : {"0", "90"}) {
-        SCOPED_TRACE(angle);
-        Particles_Ini_Emitter e;
-        e.Set("Angle_Min", angle);
-        e.Set("Vel_Min", "2");
-        e.Set("Quantum", "8");
-        e.Set("Interval", "0");
-        const int h = System(e, m);
-        Step(h, 0);
-        ASSERT_EQ(Alive(h), 8);
-        for (int i = 0; i < 8; i++) {
-            const float* v = pLiveSystems[h].pParticles[i].fVel;
-            const float along = v[0] * y[0] + v[1] * y[1] + v[2] * y[2];
-            EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 2.0f, 1e-5);
-            EXPECT_NEAR(along, angle[0] == '0' ? 2.0f : 0.0f, 1e-5);
-        }
-        Particles_Free();
+    Matrix turned = identity;
+    Matrix_Rotate_Z(&turned, 0.5f);
+    Matrix_Rotate_X(&turned, 0.3f);
+    Matrix doubled = identity, quartered = identity;
+    for (int k : {0, 5, 10}) {
+        doubled.m[k] = 2.0f;
+        quartered.m[k] = 0.25f;
     }
-}
-
-TEST_F(Live_Test, TheSpeedDoesNotFollowTheLengthOfThePlacementsAxes) {
-    for (float scale : {2.0f, 0.25f}) {
-        SCOPED_TRACE(scale);
-        Matrix m = identity;
-        for (int k : {0, 5, 10}) m.m[k] = scale;
+    const struct {
+        const char* what;
+        const Matrix* place;
+        const char* angle;
+        float along; // the velocity's part along the unit y axis
+    } cases[] = {
+        {"turned, straight along y", &turned, "0", 2.0f},
+        {"turned, square to y", &turned, "90", 0.0f},
+        {"axes twice as long", &doubled, "45", 2.0f * std::cos(45.0f * 0.017453292f)},
+        {"axes a quarter as long", &quartered, "45", 2.0f * std::cos(45.0f * 0.017453292f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float* y = &c.place->m[4];
+        const float y_length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
         Particles_Ini_Emitter e;
-        e.Set("Angle_Min", "45");
+        e.Set("Angle_Min", c.angle);
         e.Set("Vel_Min", "2");
         e.Set("Quantum", "8");
         e.Set("Interval", "0");
-        const int h = System(e, m);
+        const int h = System(e, *c.place);
         Step(h, 0);
         ASSERT_EQ(Alive(h), 8);
         for (int i = 0; i < 8; i++) {
             const float* v = pLiveSystems[h].pParticles[i].fVel;
+            const float along = (v[0] * y[0] + v[1] * y[1] + v[2] * y[2]) / y_length;
             EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 2.0f, 1e-5) << i;
-            EXPECT_NEAR(v[1], 2.0f * std::cos(45.0f * 0.017453292f), 1e-5) << i;
+            EXPECT_NEAR(along, c.along, 1e-5) << i;
         }
         Particles_Free();
     }
