@@ -8,6 +8,12 @@
 
 namespace {
 
+// The little-endian 32-bit field at a byte offset of a written file.
+uint32_t File_U32(const std::string& f, int at) {
+    return uint32_t(uint8_t(f[size_t(at)])) | uint32_t(uint8_t(f[size_t(at) + 1])) << 8 |
+           uint32_t(uint8_t(f[size_t(at) + 2])) << 16 | uint32_t(uint8_t(f[size_t(at) + 3])) << 24;
+}
+
 // Widths 1..5 cover every amount of row fill (3, 2, 1, 0, 3 bytes); the fill bytes are
 // not zero, to show they are skipped.
 TEST(Bmp, LoadsWrittenFilesPixelByPixel) {
@@ -69,10 +75,7 @@ TEST(Bmp, SaveWritesHeadersAndRowsBottomUp) {
     ASSERT_EQ(Image_Save_BMP("out.bmp", image.get()), 1);
     std::string f = Test_Dir::Read("out.bmp");
     ASSERT_EQ(f.size(), 78u);
-    auto u32 = [&](int at) {
-        return uint32_t(uint8_t(f[at])) | uint32_t(uint8_t(f[at + 1])) << 8 |
-               uint32_t(uint8_t(f[at + 2])) << 16 | uint32_t(uint8_t(f[at + 3])) << 24;
-    };
+    auto u32 = [&](int at) { return File_U32(f, at); };
     EXPECT_EQ(f.substr(0, 2), "BM");
     EXPECT_EQ(u32(2), 78u);
     EXPECT_EQ(u32(10), 54u);
@@ -115,10 +118,7 @@ TEST(Bmp, FieldsPastSixteenBits) {
 
         ASSERT_EQ(Image_Save_BMP("out.bmp", image.get()), 1);
         std::string f = Test_Dir::Read("out.bmp");
-        auto u32 = [&](int at) {
-            return uint32_t(uint8_t(f[at])) | uint32_t(uint8_t(f[at + 1])) << 8 |
-                   uint32_t(uint8_t(f[at + 2])) << 16 | uint32_t(uint8_t(f[at + 3])) << 24;
-        };
+        auto u32 = [&](int at) { return File_U32(f, at); };
         uint32_t image_bytes = uint32_t((3 * c.w + 3) / 4 * 4 * c.h);
         ASSERT_EQ(f.size(), 54 + image_bytes);
         EXPECT_EQ(u32(2), 54 + image_bytes);
