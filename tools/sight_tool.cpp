@@ -125,6 +125,17 @@ int Read_Materials(const char* file, Maze* maze) {
     return 1;
 }
 
+// Length of the sector's "PVS[%d] = {...};" line without its newline.
+long PVS_Line_Length(const Sector& s) {
+    char head[32];
+    long length = snprintf(head, sizeof head, "PVS[%d] = {", s.nIndex) + 2;
+    for (int l = 0; l < s.PVS_Num; ++l) {
+        char member[16];
+        length += snprintf(member, sizeof member, "%d", s.PVS[l]->nIndex) + (l ? 2 : 0);
+    }
+    return length;
+}
+
 int Load(const char* file, Maze* maze) {
     Out("Opening maze\n");
     if (!Read_Int(file, "Width", &maze->Width) || !Read_Int(file, "Height", &maze->Height))
@@ -177,6 +188,17 @@ int Load(const char* file, Maze* maze) {
     for (int i = 0; i < cells; ++i) {
         if (!Sector_Make_PVS(&sectors[i], maze, 1)) {
             Raytracer_Free();
+            return 0;
+        }
+        // The game reads a line in pieces of INI_PIECE_GAME characters and would not find
+        // a longer list at all: stop here rather than write a maze it cannot load.
+        if (sectors[i].PVS_Num > 0 && PVS_Line_Length(sectors[i]) > INI_PIECE_GAME) {
+            Raytracer_Free();
+            char message[96];
+            snprintf(message, sizeof message,
+                     "PVS list of sector %d too long for a line of the maze file !", i);
+            Out("\n");
+            Report_Error(message);
             return 0;
         }
         Counter("\r" BRANCH(BOX_T) "Running PVS .. Sector[%4d / %4d]", i, cells);

@@ -47,7 +47,8 @@ std::string Head_To_Materials() {
            Branch(T, "Getting materials\n") + Inner(BL, "OK\n");
 }
 
-std::string Full_Progress(int cells) {
+// Up to the first PVS counter.
+std::string Progress_To_Pvs(int cells) {
     char buf[64];
     std::string s = Head_To_Materials();
     snprintf(buf, sizeof buf, "Creating sectors [%4d]", 0);
@@ -61,7 +62,12 @@ std::string Full_Progress(int cells) {
     s += "\r" + Branch(T, buf) + "\n";
     s += Branch(T, "Initializing raytracer\n") + Inner(BL, "OK\n");
     snprintf(buf, sizeof buf, "Running PVS .. Sector[%4d / %4d]", 0, cells);
-    s += Branch(BL, buf);
+    return s + Branch(BL, buf);
+}
+
+std::string Full_Progress(int cells) {
+    char buf[64];
+    std::string s = Progress_To_Pvs(cells);
     for (int i = 0; i < cells; ++i) {
         snprintf(buf, sizeof buf, "Running PVS .. Sector[%4d / %4d]", i, cells);
         s += '\r';
@@ -279,6 +285,12 @@ const Failure_Case kFailures[] = {
      "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n") + Inner(T, "Maze\n") +
          Inner(T, "Floor\n") + Inner(T, "Wall\n") + Inner(T, "Ceiling\n") + Inner(BL, "OK\n") +
          Branch(T, "Getting materials\n")},
+    // Cell 0 of an open room sees all 11025 cells: 66075 characters, more than the game
+    // reads as one line.
+    {"list longer than a line of the game's reader",
+     [] { Write_Text_Maze(Maze_Rows_Open(105, 105), "maze.txt"); },
+     Progress_To_Pvs(105 * 105) + "\nERROR : PVS list of sector 0 too long for a line of the " +
+         "maze file !\n"},
 };
 
 class Sight_Tool_Fails : public ::testing::TestWithParam<Failure_Case> {};
