@@ -125,14 +125,21 @@ int Read_Materials(const char* file, Maze* maze) {
     return 1;
 }
 
-// Length of the sector's "PVS[%d] = {...};" line without its newline.
+// A sector's list line in "PVS.txt": the head, every member (the first one without
+// its ", "), the tail.
+constexpr char kListHead[] = "PVS[%d] = {";
+constexpr char kListMember[] = ", %d";
+constexpr char kListTail[] = "};\n";
+
+const char* List_Member(int l) {
+    return l ? kListMember : kListMember + 2;
+}
+
+// Length of the sector's list line without its newline.
 long PVS_Line_Length(const Sector& s) {
-    char head[32];
-    long length = snprintf(head, sizeof head, "PVS[%d] = {", s.nIndex) + 2;
-    for (int l = 0; l < s.PVS_Num; ++l) {
-        char member[16];
-        length += snprintf(member, sizeof member, "%d", s.PVS[l]->nIndex) + (l ? 2 : 0);
-    }
+    long length = snprintf(nullptr, 0, kListHead, s.nIndex) + long(sizeof kListTail) - 2;
+    for (int l = 0; l < s.PVS_Num; ++l)
+        length += snprintf(nullptr, 0, List_Member(l), s.PVS[l]->nIndex);
     return length;
 }
 
@@ -265,9 +272,9 @@ int PVS_Save(const Maze* maze) {
         const Sector& s = maze->pSectors[i];
         fprintf(f, "PVS_Num[%d] = %d;\n", i, s.PVS_Num);
         if (s.PVS_Num <= 0) continue;
-        fprintf(f, "PVS[%d] = {", i);
-        for (int l = 0; l < s.PVS_Num; ++l) fprintf(f, l ? ", %d" : "%d", s.PVS[l]->nIndex);
-        fputs("};\n", f);
+        fprintf(f, kListHead, i);
+        for (int l = 0; l < s.PVS_Num; ++l) fprintf(f, List_Member(l), s.PVS[l]->nIndex);
+        fputs(kListTail, f);
     }
     const bool written = !ferror(f);
     if (fclose(f) != 0 || !written || rename(temp, "PVS.txt") != 0) {
