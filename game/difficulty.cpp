@@ -13,8 +13,7 @@
 #include "models/model_load.h"
 #include "models/model_textures.h"
 #include "particles/particles.h"
-#include "render/mesh.h"
-#include "render/sbuffer.h"
+#include "render/render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,7 @@
 #include "images/screen.h"
 #include "models/model.h"
 #include "particles/particles.h"
-#include "render/mesh.h"
-#include "render/sbuffer.h"
+#include "render/render.h"
 #include "world/maze.h"
 #include "world/object.h"
 

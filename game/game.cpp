@@ -13,7 +13,7 @@
 #include "images/screen.h"
 #include "images/texture.h"
 #include "particles/particles.h"
-#include "render/raster.h"
+#include "render/render.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,8 +11,7 @@
 #include "images/texture_files.h"
 #include "models/matrix.h"
 #include "models/model_load.h"
-#include "render/mesh.h"
-#include "render/sbuffer.h"
+#include "render/render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "game/settings.h"
 
 #include "common/ini.h"
-#include "render/raster.h"
+#include "render/render.h"
 
 #include <cstdio>
 

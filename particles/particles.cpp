@@ -11,7 +11,7 @@
 #include "common/path.h"
 #include "images/texture.h"
 #include "images/texture_files.h"
-#include "render/sprite.h"
+#include "render/render.h"
 
 int Emitter_Num = 0;
 Particle_System* Emitter = nullptr;

@@ -1,6 +1,8 @@
 // Rasteriser state and set-up: screen size, projection, frustum planes, detail level.
 #pragma once
 
+#include "render/render.h"
+
 struct Face;
 
 // A point p is inside when fNX px + fNY py + fNZ pz + fD > 0.
@@ -18,13 +20,6 @@ extern Plane Frustum[4];  // right, left, top, bottom
 extern int bMipMapping;
 // Camera-space copy of the face being drawn; its corners point to three scratch vertices.
 extern Face ClipFace;
-// 1 once Raster_Init has fully succeeded, 0 before, after a failure and after Raster_Free:
-// while 0, clearing, flushing and drawing do nothing.
-extern int bRasterReady;
-
-int Raster_Init(int width, int height, int gfx_level);
-void Raster_Set_GFX_Level(int gfx_level);
-void Raster_Free();
 
 void Span_Fill_Ints(int* array, int value, int count);
 Plane* Clip_Plane_From_Points(Plane* out, float x1, float y1, float z1, float x2, float y2,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/render.h"
 #include "render/span.h"
 
 // One Span_Line per screen row (nRasterHeight of them), allocated by Raster_Init.
@@ -30,14 +31,6 @@ int Span_Pool_Alloc_Chain(int count, Span_Line* line);
 // round (the first node of every line, then the second...): a polygon fills neighbouring
 // rows one after another, and their nodes then lie side by side in memory.
 int Span_Pool_Alloc_Chains(int count, Span_Line* lines, int rows);
-
-void SBuffer_Clear();
-int SBuffer_Flush(uint32_t* frame);
-// The flush for a frame that was not cleared: every pixel that no span draws is set to 0
-// on the way (a span the drawer cannot draw covers none), so the frame ends as a cleared
-// frame flushed would (the rows' spans in order of their starts, as the insertion keeps
-// them, overlapping or not).
-int SBuffer_Flush_Zero_Gaps(uint32_t* frame);
 
 // Node operations; each copies the record's values (never its links) into a node.
 Span* SBuffer_Append_Span(Span_Line* line, const Span* span);

@@ -1,4 +1,4 @@
-#include "render/sprite.h"
+#include "render/render.h"
 
 #include <cmath>
 

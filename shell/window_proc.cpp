@@ -7,7 +7,7 @@
 #include "game/menu.h"
 #include "game/objects.h"
 #include "game/player.h"
-#include "render/raster.h"
+#include "render/render.h"
 #include "shell/shell.h"
 
 #include <cstring>

@@ -17,8 +17,8 @@
 #include "models/model.h"
 #include "particles/particles.h"
 #include "render/raster.h"
+#include "render/render.h"
 #include "render/sbuffer.h"
-#include "render/sprite.h"
 
 namespace {
 

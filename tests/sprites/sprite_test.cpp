@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "render/raster.h"
+#include "render/render.h"
 #include "render/sbuffer.h"
-#include "render/sprite.h"
 #include "tests/render/render_fixtures.h"
 
 namespace {
