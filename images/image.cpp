@@ -43,8 +43,17 @@ Image* Bmp_Read(FILE* file, const unsigned char* header) {
     if (width <= 0 || height <= 0) return nullptr;
     int64_t row_bytes = Bmp_Row_Bytes(width);
     long left = File_Bytes_Left(file);
+    if (left < 0) return nullptr;
+    // A longer info header, a colour table or a profile puts the rows further on. An
+    // offset inside the two headers (0 among them) was always read as rows right after
+    // them, and still is.
+    int64_t skip = int64_t(Get_U32(header + 10)) - kBmpHeaderBytes;
+    if (skip > 0) {
+        if (skip > left || fseek(file, long(skip), SEEK_CUR) != 0) return nullptr;
+        left -= long(skip);
+    }
     // Divided, not multiplied: rows times row bytes can pass 64 bits in a long file.
-    if (left < 0 || row_bytes > left || height > left / row_bytes) return nullptr;
+    if (row_bytes > left || height > left / row_bytes) return nullptr;
 
     Image* image = Image_Create(width, height);
     unsigned char* row = image ? static_cast<unsigned char*>(malloc(size_t(row_bytes))) : nullptr;

@@ -25,8 +25,9 @@ Image* Image_Create(int width, int height);
 // Frees the pixels and then the record; null is fine.
 void Image_Free(Image* image);
 
-// A file beginning with "BM" is read as a 24-bit uncompressed BMP (0x00RRGGBB), any
-// other file as JPEG (red and blue exchanged). Null on failure.
+// A file beginning with "BM" is read as a 24-bit uncompressed BMP (0x00RRGGBB), its rows
+// from the offset at byte 10 (right after the 54 header bytes when it points into them);
+// any other file as JPEG (red and blue exchanged). Null on failure.
 Image* Image_Load(const char* name);
 // Red and blue exchanged: blue in bits 16..23, red in bits 0..7.
 Image* Image_Load_JPEG(const char* name);

@@ -28,8 +28,17 @@ bool Bytes_Save(const std::string& name, const std::vector<uint8_t>& bytes);
 void Bytes_Put_U16(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 void Bytes_Put_U32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
+// The longer forms of a 24-bit BMP that editors and converters write: their rows start
+// at the offset of byte 10, past the info header and the colour table.
+struct Bmp_Options {
+    uint8_t pad = 0;       // the fill at the end of each row
+    int info_bytes = 40;   // 40, 108 or 124
+    int colours = 0;       // colour table entries (colours used); a 24-bit file ignores them
+    int profile_bytes = 0; // a colour profile after the rows (124-byte header only)
+};
 // A 24-bit uncompressed BMP, rows bottom-up, each filled to 4 bytes with pad.
 std::vector<uint8_t> Bmp_Bytes(const Pixels& pixels, uint8_t pad = 0);
+std::vector<uint8_t> Bmp_Bytes(const Pixels& pixels, const Bmp_Options& options);
 
 struct Tga_Options {
     int type = 2;              // 1, 2, 3, or the run-length forms 9, 10, 11

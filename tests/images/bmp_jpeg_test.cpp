@@ -31,6 +31,38 @@ TEST(Bmp, LoadsWrittenFilesPixelByPixel) {
     }
 }
 
+// The forms editors and converters write: the rows start at the offset of byte 10, past
+// a longer info header and a colour table; a profile may follow the rows. An offset
+// inside the headers still means the rows right after them.
+TEST(Bmp, RowsStartAtTheStatedOffset) {
+    Test_Dir dir;
+    struct Case {
+        const char* name;
+        Bmp_Options options;
+        uint32_t offset; // written in place of the true offset when not 0
+    };
+    const Case cases[] = {
+        {"40-byte header", {.pad = 0xEE, .info_bytes = 40}, 0},
+        {"108-byte header", {.pad = 0xEE, .info_bytes = 108}, 0},
+        {"124-byte header", {.pad = 0xEE, .info_bytes = 124}, 0},
+        {"colour table", {.pad = 0xEE, .info_bytes = 40, .colours = 3}, 0},
+        {"124-byte header and colour table", {.pad = 0xEE, .info_bytes = 124, .colours = 256}, 0},
+        {"profile after the rows", {.pad = 0xEE, .info_bytes = 124, .profile_bytes = 3000}, 0},
+        {"offset inside the headers", {.pad = 0xEE, .info_bytes = 40}, 40},
+    };
+    Pixels p = Pattern(5, 3);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = Bmp_Bytes(p, c.options);
+        if (c.offset) Bytes_Put_U32(bytes, 10, c.offset);
+        Image_Ptr image = Load_Bytes(Image_Load, bytes);
+        ASSERT_TRUE(image) << c.name;
+        ASSERT_EQ(image->nWidth, p.width) << c.name;
+        ASSERT_EQ(image->nHeight, p.height) << c.name;
+        for (size_t i = 0; i < p.data.size(); i++)
+            ASSERT_EQ(image->pPixels[i], p.data[i]) << c.name << " pixel " << i;
+    }
+}
+
 // Built byte by byte: a 1 x 2 BMP whose first stored row is red and second blue.
 TEST(Bmp, FirstStoredRowIsTheBottomRowAndBytesAreBlueGreenRed) {
     Test_Dir dir;

@@ -93,6 +93,16 @@ const Malformed_Case kCases[] = {
      },
      Image_Load},
     {"bmp short last row", [] { return Cut(Bmp(4, 4), 54 + 4 * 12 - 2); }, Image_Load},
+    {"bmp offset past the end", [] { return Patched_Bmp(10, 54 + 4 * 12 + 1); }, Image_Load},
+    {"bmp offset leaving no room for the rows", [] { return Patched_Bmp(10, 55); }, Image_Load},
+    {"bmp offset at the 32-bit end", [] { return Patched_Bmp(10, 0xFFFFFFFF); }, Image_Load},
+    {"bmp short last row after a 124-byte header",
+     [] {
+         Bmp_Options options;
+         options.info_bytes = 124;
+         return Cut(Bmp_Bytes(Pattern(4, 4), options), 138 + 4 * 12 - 2);
+     },
+     Image_Load},
     // JPEG path
     {"empty file", [] { return Bytes{}; }, Image_Load},
     {"one byte", [] { return Bytes{'B'}; }, Image_Load},
