@@ -68,6 +68,17 @@ std::string Missing_Texture(const Model* world) {
     return "its textures cannot be loaded";
 }
 
+// What stopped the world's build: the model that did not load, when that was it.
+std::string World_Failure() {
+    if (!szLevelFailedModel[0])
+        return "its world cannot be built from the tiles of \"Tiles\\\" and the objects of "
+               "\"Objects.ini\"";
+    std::string why = "no model \"" + std::string(szLevelFailedModel) + "\"";
+    if (szLevelFailedObject[0])
+        why += " (object \"" + std::string(szLevelFailedObject) + "\" of \"Objects.ini\")";
+    return why;
+}
+
 } // namespace
 
 void Levels_Load() {
@@ -116,9 +127,7 @@ int Level_Load(const char* file) {
     if (!Player_Cell_Fits(x, z))
         return Level_Load_Failed(file, "its start (Start_X, Start_Y) is no cell of the game");
     pWorld = Level_Build(pLevel);
-    if (!pWorld)
-        return Level_Load_Failed(file, "its world cannot be built from the tiles of "
-                                       "\"Tiles\\\" and the objects of \"Objects.ini\"");
+    if (!pWorld) return Level_Load_Failed(file, World_Failure());
     if (!Texture_Load_Materials_Progress(pWorld, kTextureFolder, "Loading textures"))
         return Level_Load_Failed(file, Missing_Texture(pWorld));
     memset(KeyState, 0, sizeof KeyState);

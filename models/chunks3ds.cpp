@@ -329,6 +329,10 @@ int Chunk_Find(uint16_t id) {
     return -1;
 }
 
+int Chunk_Begins_File(uint16_t id) {
+    return id == 0x4D4D || id == 0xC23D || id == 0x3DAA;
+}
+
 int Chunk_Read_Track_Header(Chunk_File* file, int* count) {
     uint8_t header[14];
     if (Chunk_Read(file, header, 14) != 1) return -1;

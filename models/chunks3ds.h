@@ -64,6 +64,8 @@ void Chunk_End_Load();
 int Chunk_Walk(Chunk_File* file, uint64_t end);
 // Index of the first ChunkTable row with the id, or -1.
 int Chunk_Find(uint16_t id);
+// 1 for the kinds a 3DS file opens with (main, project, material library), else 0.
+int Chunk_Begins_File(uint16_t id);
 
 // Index of the first named entry of pLoadModel with exactly that name, or -1.
 int Model_Find_Light(const char* name);

@@ -94,6 +94,10 @@ Model* Model_Load(const char* path) {
 }
 
 Model* Model_Load_Memory(const void* data, size_t size) {
+    // An empty file, a text or an image renamed would walk no chunk of the table and load
+    // as a model without meshes: whatever shows it would be invisible, not refused.
+    const uint8_t* bytes = (const uint8_t*)data;
+    if (size < 6 || !Chunk_Begins_File((uint16_t)(bytes[0] | bytes[1] << 8))) return nullptr;
     Model* model = Model_Create();
     if (!model) return nullptr;
     Chunk_File file = {(const uint8_t*)data, size, 0, size, 0};

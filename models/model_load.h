@@ -6,8 +6,9 @@
 
 #include <cstddef>
 
-// A new finished model, or null when the file cannot be read or is broken. Names go
-// through File_Open ('\' as '/', case fixed).
+// A new finished model, or null when the file cannot be read, is broken or does not
+// open with a main, project or material library chunk (an empty file, a text, an image).
+// Names go through File_Open ('\' as '/', case fixed).
 Model* Model_Load(const char* path);
 // The same from a file's whole content in memory.
 Model* Model_Load_Memory(const void* data, size_t size);

@@ -16,6 +16,8 @@
 #include <vector>
 
 Model* Tiles[LEVEL_TILES];
+char szLevelFailedModel[OBJECT_FILE_SIZE];
+char szLevelFailedObject[OBJECT_FILE_SIZE];
 
 namespace {
 
@@ -164,7 +166,13 @@ int Build_Objects(Model* world, Maze* maze, std::vector<int>& made, std::vector<
             const int k = Object_Find(maze->pObjectNames[kind], OBJECTS_FILE);
             if (k < 0) return 0;
             kinds[kind] = Object_Load(k, OBJECTS_FILE);
-            if (!kinds[kind]) return 0;
+            if (!kinds[kind]) {
+                snprintf(szLevelFailedModel, sizeof szLevelFailedModel, "%s", szObjectFailedModel);
+                if (szLevelFailedModel[0])
+                    snprintf(szLevelFailedObject, sizeof szLevelFailedObject, "%s",
+                             maze->pObjectNames[kind]);
+                return 0;
+            }
         }
         Object* loaded = Object_Copy(kinds[kind]);
         if (!loaded) return 0;
@@ -217,6 +225,8 @@ int Build(Model* world, Maze* maze, std::vector<int>& made) {
 } // namespace
 
 Model* Level_Build(Maze* maze) {
+    szLevelFailedModel[0] = 0;
+    szLevelFailedObject[0] = 0;
     if (!maze) return nullptr;
     Model* world = Model_Create();
     if (!world) return nullptr;
@@ -255,6 +265,7 @@ int Level_Load_Tiles() {
         snprintf(name, sizeof name, "Tiles\\0x0%x.3ds", t);
         Tiles[t] = Model_Load(name);
         if (!Tiles[t]) {
+            snprintf(szLevelFailedModel, sizeof szLevelFailedModel, "%s", name);
             Level_Free_Tiles();
             return 0;
         }

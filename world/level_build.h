@@ -9,6 +9,12 @@
 constexpr int LEVEL_TILES = 16;
 extern Model* Tiles[LEVEL_TILES];
 
+// The model file (as the data names it) that stopped the last Level_Build, missing or no
+// 3DS file: a tile, or a model of the object szLevelFailedObject (as the maze names it,
+// empty for a tile). Both empty when that build failed otherwise or succeeded.
+extern char szLevelFailedModel[OBJECT_FILE_SIZE];
+extern char szLevelFailedObject[OBJECT_FILE_SIZE];
+
 // The new world, or null; the caller owns it and frees it with Level_Free_World. Mesh i
 // is cell i's (empty for a solid cell); pObjects is an array of nObjects Object records
 // in cell order, and the maze's pCellObject gives each cell's index into it or -1.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <strings.h>
 
+char szObjectFailedModel[OBJECT_FILE_SIZE];
+
 namespace {
 
 // Every text of the file is read into a buffer of this size.
@@ -139,9 +141,15 @@ int Load_Models(Object* o, int i, Reader& r) {
     auto Int = [&](int field, int j, int* value) {
         return Ini_Index_Read_Int(index, field, j, value) == 1;
     };
+    // The model named by the text just read; the level's failure names one that fails.
+    auto Load = [&](Model** model) {
+        *model = Model_Load(r.pText);
+        if (!*model) snprintf(szObjectFailedModel, sizeof szObjectFailedModel, "%s", r.pText);
+        return *model != nullptr;
+    };
     for (int j = 0; ok && j < n; j++) {
         int v = 0;
-        ok = Text(kModelName, j) && (o->pModels[j] = Model_Load(r.pText)) != nullptr;
+        ok = Text(kModelName, j) && Load(&o->pModels[j]);
         ok = ok && Int(kModelTime, j, &v);
         if (ok) o->Time[j] = Scaled_Time(v);
         ok = ok && Int(kModelBackTime, j, &v);
@@ -156,9 +164,8 @@ int Load_Models(Object* o, int i, Reader& r) {
     // The shown model is a copy of its own, since the animation rewrites its vertices.
     ok = ok && Text(kModelName, o->Anim_Start);
     Ini_Index_Free(index);
-    if (!ok) return 0;
-    o->pShownModel = Model_Load(r.pText);
-    if (!o->pShownModel || o->pShownModel->nMeshes < 1) return 0;
+    if (!ok || !Load(&o->pShownModel)) return 0;
+    if (o->pShownModel->nMeshes < 1) return 0;
     for (int j = 0; j < n; j++)
         if (!Same_Shape(o->pShownModel, o->pModels[j])) return 0;
     return 1;
@@ -309,6 +316,7 @@ int Object_Find(const char* name, const char* file) {
 }
 
 Object* Object_Load(int index, const char* file) {
+    szObjectFailedModel[0] = 0;
     char* text = (char*)malloc(OBJECT_SOUND_SIZE);
     Object* o = (Object*)calloc(1, sizeof(Object));
     if (!text || !o) {

@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     int ok = Save(folder, "full.3ds", full) && Save(folder, "box.3ds", W3ds_Write_Scene(box)) &&
              Save(folder, "half.3ds", W3ds_Truncated(full, full.size() / 2)) &&
              Save(folder, "bad_corner.3ds", bad_corner) &&
-             Save(folder, "short_length.3ds", short_length);
+             Save(folder, "short_length.3ds", short_length) &&
+             // No 3DS file at all: refused before any walk.
+             Save(folder, "empty.3ds", "") && Save(folder, "text.3ds", "Name = \"Torch\";\n");
     return ok ? 0 : 1;
 }

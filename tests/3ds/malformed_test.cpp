@@ -105,8 +105,14 @@ TEST(Malformed, Table) {
         {"unknown kinds and BoxMap skipped",
          Main(Chunk(0x1234, Zeros(7)) + Chunk(0x4190, Zeros(9)) + material),
          [](const Model* m) { EXPECT_EQ(m->nMaterials, 1); }},
-        {"unknown top-level chunk past the end", Chunk_Length(0x1234, 1000, Zeros(10)),
+        {"unknown top-level chunk past the end",
+         Main("") + Chunk_Length(0x1234, 1000, Zeros(10)),
          [](const Model* m) { EXPECT_EQ(m->nMaterials, 0); }},
+        // No 3DS file: what it holds must not load as a model without meshes.
+        {"empty file", "", nullptr},
+        {"text", "Object_Num = 1;\nObject[0].Name = \"Torch\";\n", nullptr},
+        {"unknown first chunk", Chunk_Length(0x1234, 1000, Zeros(10)), nullptr},
+        {"first chunk no file opens with", Chunk(W3DS_EDITOR, material), nullptr},
         // The parent ends inside a child without a handler: the walk resumes at the
         // parent's end, inside the child.
         {"child past its parent",

@@ -362,14 +362,11 @@ TEST(ModelRead, MissingAndEmptyFiles) {
     EXPECT_EQ(Model_Load("none.3ds"), nullptr);
     Model_Free(nullptr);
     Test_Dir::Write("empty.3ds", "");
-    Model_Ptr empty(Model_Load("empty.3ds"));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->nMeshes + empty->nMaterials + empty->nLights + empty->nCameras, 0);
-    EXPECT_EQ(empty->pMeshes, nullptr);
+    EXPECT_EQ(Model_Load("empty.3ds"), nullptr);
 }
 
 // A file cut at any byte: never a read past the data, and a load only of the whole
-// file or of nothing at all.
+// file.
 TEST(ModelRead, TruncatedAtEveryByte) {
     W3ds_Scene scene = Sample_Scene();
     scene.meshes[0] = W3ds_Box("box", "Floor", 1);
@@ -377,12 +374,7 @@ TEST(ModelRead, TruncatedAtEveryByte) {
     ASSERT_TRUE(Load_Bytes(bytes));
     for (size_t n = 0; n < bytes.size(); n++) {
         Model_Ptr model = Load_Bytes(W3ds_Truncated(bytes, n));
-        if (n == 0) {
-            ASSERT_TRUE(model);
-            EXPECT_EQ(model->nMeshes, 0);
-        } else {
-            EXPECT_FALSE(model) << "cut at " << n << " of " << bytes.size();
-        }
+        EXPECT_FALSE(model) << "cut at " << n << " of " << bytes.size();
     }
 }
 

@@ -137,21 +137,28 @@ void Expect_Failure_Line(const std::string& err, const char* level, const char* 
 TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
     struct Case {
         const char* what;
-        const char* remove; // a file taken away
+        const char* remove; // a file taken away (or given content)
         const char* level;
-        const char* named; // in the line about it
+        const char* named;             // in the line about it
+        const char* content = nullptr; // what the file holds instead of being taken away
     } cases[] = {
         {"no maze file", nullptr, "Three.txt", "Three.txt"},
         {"a tile missing", "Tiles/0x05.3ds", "One.txt", "Tiles"},
         {"an object model missing", "Objects/Door1.3ds", "One.txt", "Objects.ini"},
         {"a maze texture missing", "Textures/Brick.atx", "One.txt", "Textures\\Brick"},
         {"an object texture missing", "Textures/Gold.atx", "One.txt", "Textures\\Gold"},
+        {"a tile missing, by name", "Tiles/0x05.3ds", "One.txt", "no model \"Tiles\\0x05.3ds\""},
+        {"an empty tile", "Tiles/0x0f.3ds", "One.txt", "no model \"Tiles\\0x0f.3ds\"", ""},
+        {"an object model of text", "Objects/Torch.3ds", "One.txt",
+         "no model \"Objects\\Torch.3ds\" (object \"Torch\" of \"Objects.ini\")", "Torch\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Level_Files_Write_Common();
         ASSERT_EQ(Level_Load("Two.txt"), 1);
-        if (c.remove) {
+        if (c.content) {
+            Test_Dir::Write(c.remove, c.content);
+        } else if (c.remove) {
             ASSERT_EQ(std::remove(c.remove), 0);
         }
         std::remove("Game.log");
