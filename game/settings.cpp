@@ -3,13 +3,19 @@
 #include "common/ini.h"
 #include "render/render.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const Game_Settings kDefaults = {100, 100, 3, 38, 40, 37, 39, 0};
 const char kFile[] = "Game.ini";
-const char kTempFile[] = "Game.ini.tmp";
+const char kTempSuffix[] = ".tmp";
 
 // The block of the four keys and the mouse inversion, copied as a whole.
 void Copy_Block(Game_Settings& to, const Game_Settings& from) {
@@ -18,6 +24,81 @@ void Copy_Block(Game_Settings& to, const Game_Settings& from) {
     to.n_LeftKey = from.n_LeftKey;
     to.n_RightKey = from.n_RightKey;
     to.b_Inv_Mouse = from.b_Inv_Mouse;
+}
+
+// The 24 lines of the file.
+int Format_Settings(char* out, size_t size, const Game_Settings& s) {
+    return snprintf(out, size,
+                    "/*\n"
+                    "    +--------------------+\n"
+                    "    |                    |\n"
+                    "    |  Game config file  |\n"
+                    "    |                    |\n"
+                    "    |   by -vOLTRix-   |\n"
+                    "    |                    |\n"
+                    "    +--------------------+\n"
+                    "*/\n"
+                    "\n"
+                    "    ===System===\n"
+                    "\n"
+                    "SFX_Volume   = %d;\n"
+                    "Music_Volume = %d;\n"
+                    "GFX_Level    = %d;\n"
+                    "\n"
+                    "\n"
+                    "   ===Keyboard===\n"
+                    "\n"
+                    "b_Inv_Mouse  = %d;\n"
+                    "n_RightKey   = %d;\n"
+                    "n_LeftKey    = %d;\n"
+                    "nForwardKey  = %d;\n"
+                    "nBackwardKey = %d;\n",
+                    s.SFX_Volume, s.Music_Volume, s.GFX_Level, s.b_Inv_Mouse, s.n_RightKey,
+                    s.n_LeftKey, s.nForwardKey, s.nBackwardKey);
+}
+
+// 1 when the new file was written whole, 0 when it could not be made, -1 when it was made
+// but not written whole.
+int Write_New(const char* path, const char* text, size_t size) {
+    FILE* file = fopen(path, "w");
+    if (!file) return 0;
+    const bool written = fwrite(text, 1, size, file) == size;
+    return fclose(file) == 0 && written ? 1 : -1;
+}
+
+// Writes all bytes at an offset, or in sequence where the file has no offsets (at < 0).
+bool Write_All(int fd, const char* bytes, size_t size, off_t at) {
+    while (size > 0) {
+        const ssize_t n = at < 0 ? write(fd, bytes, size) : pwrite(fd, bytes, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= size_t(n);
+        if (at >= 0) at += n;
+    }
+    return true;
+}
+
+// Where no new file can be put in its place, the file is written over. What grows past its
+// old end is written first, so a full disk refuses the save before a byte of the old
+// settings is lost; the rest overwrites bytes the file holds, which takes no more room.
+void Write_In_Place(const char* path, const char* text, size_t size) {
+    const int fd = open(path, O_WRONLY);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Write_All(fd, text, size, -1);
+    } else {
+        const size_t old = size_t(st.st_size);
+        const size_t head = size < old ? size : old;
+        if (!Write_All(fd, text + head, size - head, off_t(head))) {
+            // What the disk took of the new end is cut off again.
+            [[maybe_unused]] const int cut = ftruncate(fd, off_t(old));
+        } else if (Write_All(fd, text, head, 0) && size < old) {
+            [[maybe_unused]] const int cut = ftruncate(fd, off_t(size));
+        }
+    }
+    close(fd);
 }
 
 } // namespace
@@ -53,38 +134,25 @@ void Config_Save() {
     FILE* probe = fopen(kFile, "a");
     if (!probe) return;
     fclose(probe);
-    FILE* file = fopen(kTempFile, "w");
-    if (!file) return;
-    const Game_Settings& s = Settings;
-    fprintf(file,
-            "/*\n"
-            "    +--------------------+\n"
-            "    |                    |\n"
-            "    |  Game config file  |\n"
-            "    |                    |\n"
-            "    |   by -vOLTRix-   |\n"
-            "    |                    |\n"
-            "    +--------------------+\n"
-            "*/\n"
-            "\n"
-            "    ===System===\n"
-            "\n"
-            "SFX_Volume   = %d;\n"
-            "Music_Volume = %d;\n"
-            "GFX_Level    = %d;\n"
-            "\n"
-            "\n"
-            "   ===Keyboard===\n"
-            "\n"
-            "b_Inv_Mouse  = %d;\n"
-            "n_RightKey   = %d;\n"
-            "n_LeftKey    = %d;\n"
-            "nForwardKey  = %d;\n"
-            "nBackwardKey = %d;\n",
-            s.SFX_Volume, s.Music_Volume, s.GFX_Level, s.b_Inv_Mouse, s.n_RightKey, s.n_LeftKey,
-            s.nForwardKey, s.nBackwardKey);
-    const bool written = !ferror(file);
-    if (fclose(file) != 0 || !written || rename(kTempFile, kFile) != 0) remove(kTempFile);
+    char text[512];
+    const int size = Format_Settings(text, sizeof text, Settings);
+    if (size < 0 || size_t(size) >= sizeof text) return;
+    // A linked file is replaced at its target: the player keeps his settings there, and
+    // the link stays.
+    char* real = realpath(kFile, nullptr);
+    const std::string target = real ? real : kFile;
+    free(real);
+    struct stat st;
+    // Only a plain file is replaced whole (a link to a device is written to, not replaced).
+    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string temp = target + kTempSuffix;
+        const int made = Write_New(temp.c_str(), text, size_t(size));
+        if (made == 1 && rename(temp.c_str(), target.c_str()) == 0) return;
+        if (made != 0) remove(temp.c_str());
+        if (made == -1) return; // the disk is full: the old file stays as it was
+    }
+    // Where no new file can be made beside it, or put in its place, it is written over.
+    Write_In_Place(target.c_str(), text, size_t(size));
 }
 
 void Config_Apply() {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,85 @@ TEST(Settings, SaveThatCannotBeWrittenWholeKeepsTheFileBefore) {
     Config_Save();
     ASSERT_EQ(Config_Load(), 1);
     EXPECT_EQ(Fields(Settings), Fields(kDefaults)) << "the next save writes it";
+}
+
+// Where a save must land: "Game.ini" may be a chain of links, and a folder may stand where
+// the new file beside the target would be made.
+struct Layout {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links; // a leading '/': from this folder
+    std::string target;
+    bool blocked;
+};
+
+void Lay_Out(const Test_Dir& dir, const Layout& l, const char* before) {
+    std::filesystem::create_directory("keep");
+    for (const auto& [link, to] : l.links)
+        std::filesystem::create_symlink(to[0] == '/' ? dir.Path() + to : to, link);
+    if (before) Test_Dir::Write(l.target, before);
+    if (l.blocked) std::filesystem::create_directory(l.target + ".tmp");
+}
+
+void Expect_Laid_Out(const Layout& l) {
+    for (const auto& link : l.links) EXPECT_TRUE(std::filesystem::is_symlink(link.first));
+    EXPECT_EQ(std::filesystem::is_directory(l.target + ".tmp"), l.blocked);
+    for (const auto& f : std::filesystem::recursive_directory_iterator("."))
+        EXPECT_FALSE(f.is_regular_file() && f.path().extension() == ".tmp") << f.path();
+}
+
+const Layout kLinked = {"a link", {{"Game.ini", "keep/Settings.ini"}}, "keep/Settings.ini", false};
+const Layout kInPlace = {"no new file beside it", {}, "Game.ini", true};
+const Layout kLinkedInPlace = {"a link, no new file beside its target",
+                               {{"Game.ini", "keep/Settings.ini"}},
+                               "keep/Settings.ini",
+                               true};
+
+TEST(Settings, SaveLandsInTheFileGameIniLeadsTo) {
+    const std::string longer = std::string(kSavedOdd) + std::string(300, '-') + "\n";
+    const char shorter[] = "SFX_Volume = 1;\n";
+    struct Case {
+        Layout layout;
+        const char* before; // null: no file yet
+    } cases[] = {
+        {kInPlace, longer.c_str()},
+        {{"written over a shorter file", {}, "Game.ini", true}, shorter},
+        {kLinked, shorter},
+        {{"an absolute link", {{"Game.ini", "/keep/Settings.ini"}}, "keep/Settings.ini", false},
+         shorter},
+        {{"a chain of links, each relative to its own folder",
+          {{"keep/link.ini", "Settings.ini"}, {"Game.ini", "keep/link.ini"}},
+          "keep/Settings.ini",
+          false},
+         shorter},
+        {{"a link to a file not made yet", {{"Game.ini", "keep/New.ini"}}, "keep/New.ini", false},
+         nullptr},
+        {kLinkedInPlace, longer.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout.what);
+        Test_Dir dir;
+        Lay_Out(dir, c.layout, c.before);
+        Settings = kOdd;
+        Config_Save();
+        EXPECT_EQ(Test_Dir::Read(c.layout.target), kSavedOdd);
+        Expect_Laid_Out(c.layout);
+    }
+}
+
+// The defaults take a few bytes more than the file before, so a full disk refuses them.
+TEST(Settings, SaveOnAFullDiskKeepsTheFileBeforeWhereverItLies) {
+    for (const Layout& l : {kLinked, kInPlace, kLinkedInPlace}) {
+        SCOPED_TRACE(l.what);
+        Test_Dir dir;
+        Lay_Out(dir, l, kSavedOdd);
+        Config_Set_Defaults();
+        {
+            File_Size_Limit full(64);
+            Config_Save();
+        }
+        EXPECT_EQ(Test_Dir::Read(l.target), kSavedOdd);
+        Expect_Laid_Out(l);
+    }
 }
 
 } // namespace
