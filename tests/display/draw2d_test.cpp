@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <set>
 #include <utility>
 #include <vector>
@@ -67,6 +69,48 @@ TEST_F(Draw, LineSkipsItsStartPoint) {
         std::fill(frame.begin(), frame.end(), 0);
         Draw_Line(c.x1, c.y1, c.x2, c.y2, kColour, frame.data());
         EXPECT_EQ(Set(), c.want) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
+// The line's walk as it has always been: a float position moved by float steps, one step
+// at a time, each pixel tested on its own.
+void Walk_Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t* frame) {
+    const int n = Draw_Line_Length(x1, y1, x2, y2);
+    if (n <= 0) return;
+    const float stepx = float(int64_t(x2) - x1) / float(n);
+    const float stepy = float(int64_t(y2) - y1) / float(n);
+    float px = float(x1), py = float(y1);
+    for (int k = 0; k < n; k++) {
+        px += stepx;
+        py += stepy;
+        if (px > -1.0f && px < float(W) && py > -1.0f && py < float(H))
+            frame[int64_t(py) * W + int64_t(px)] = colour;
+    }
+}
+
+// Far off the target the float position drifts from the true line (or stops moving past
+// 2^24): a line drawn from far away sets the pixels of that walk, whichever they are.
+TEST_F(Draw, LineFromFarOffSetsThePixelsOfItsWalk) {
+    struct Case {
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {-300000, 5, 300000, 17},
+        {-199984, -149988, 200016, 150012},
+        {7, -250000, 20, 250000},
+        {3, 20, 350001, -170000},
+        {300000, 200000, -300000, -200000}, // the drift misses the target
+        {-400000, -123457, 20, 10},         // so does this one, meant to end on it
+        {-250000, -83331, 250000, 83339},
+        {-5000000, 3, 5000000, 9},
+        {12, -9000000, 20, 9000000},
+        {-17000000, 5, 17000000, 9}, // stuck where a step of 1 no longer moves a float
+    };
+    for (const Case& c : cases) {
+        std::fill(frame.begin(), frame.end(), 0);
+        std::vector<uint32_t> want(W * H, 0);
+        Walk_Line(c.x1, c.y1, c.x2, c.y2, kColour, want.data());
+        Draw_Line(c.x1, c.y1, c.x2, c.y2, kColour, frame.data());
+        EXPECT_EQ(frame, want) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
     }
 }
 

@@ -36,10 +36,11 @@ protected:
         Maze_Free(maze);
         Font_Free();
     }
-    // A maze of the rows at 20 pixels a cell with the given PVS lists.
-    void Load(const std::vector<std::string>& rows, const std::vector<std::vector<int>>& pvs) {
+    // A maze of the rows at 20 pixels a cell (or the ratio given) with the given PVS lists.
+    void Load(const std::vector<std::string>& rows, const std::vector<std::vector<int>>& pvs,
+              const char* ratio = "20") {
         Maze_File m = Maze_File_From_Rows(rows);
-        m.Ratio_2D = "20";
+        m.Ratio_2D = ratio;
         m.PVS = pvs;
         ASSERT_EQ(Maze_File_Write("maze.txt", Maze_File_Join(Maze_File_Lines(m))), 1);
         maze = Maze_Load("maze.txt", W, H, nullptr);
@@ -157,6 +158,19 @@ TEST_F(Overview, MazeWithoutWallsShowsNoShare) {
     Draw_Portal_Map(maze, 1.0f, 0.0f, frame.data());
     Expect_Share("  0.0 % drawn");
     EXPECT_EQ(At(W / 2, H / 2), 0x801414u);
+}
+
+// At 1e30 pixels a cell the map's lines run from some 5e8 pixels before the frame to as
+// far past it (those of the first row and column) or shrink to a point there: they leave
+// no pixel on the frame, which the first cell covers but for its last column and row.
+TEST_F(Overview, HugeRatioPutsEveryLineOffTheFrame) {
+    std::vector<std::vector<int>> pvs(9);
+    pvs[0] = {0, 1, 3, 4};
+    Load({"  #", "  #", "###"}, pvs, "1e30");
+    Draw_Portal_Map(maze, 0.0f, 0.0f, frame.data());
+    for (int y = 35; y < H - 35; y++) // between the legend's texts
+        for (int x = 0; x < W; x++)
+            ASSERT_EQ(At(x, y), x < W - 1 ? 0xC8C891u : 0u) << x << ", " << y;
 }
 
 } // namespace
