@@ -7,6 +7,7 @@
 #include "models/matrix.h"
 #include "models/track.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct Texture;
@@ -21,6 +22,9 @@ struct Vertex {
 };
 
 static_assert(sizeof(Vertex) == 13 * sizeof(float), "a vertex is 13 floats");
+// The renderer moves x, y, z and u, v, r, g four floats at a time (render/record_lanes.h).
+static_assert(offsetof(Vertex, fU) == 12 && offsetof(Vertex, fG) == 24,
+              "x, y, z, then u, v, r, g in a row");
 
 struct Face {
     int32_t nMaterial;       // index into the model's pMaterials; -1 for none

@@ -4,9 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
+#include "render/record_lanes.h"
 
 namespace {
 
@@ -161,8 +159,6 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
     const float* W = mesh_matrix->m;
     const float* C = inv_camera.m;
 #if defined(__SSE2__)
-    static_assert(offsetof(Vertex, fU) == 12 && offsetof(Vertex, fG) == 24,
-                  "x, y, z, then u, v, r, g in a row");
     const __m128 w0 = _mm_loadu_ps(&W[0]), w1 = _mm_loadu_ps(&W[4]);
     const __m128 w2 = _mm_loadu_ps(&W[8]), w3 = _mm_loadu_ps(&W[12]);
     const __m128 c0 = _mm_loadu_ps(&C[0]), c1 = _mm_loadu_ps(&C[4]);
@@ -197,8 +193,8 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
                                                  _mm_mul_ps(_mm_shuffle_ps(w, w, 0x55), c1)),
                                       _mm_mul_ps(_mm_shuffle_ps(w, w, 0xAA), c2)),
                            c3);
-            _mm_storeu_ps(&c.fX, p);
-            _mm_storeu_ps(&c.fU, _mm_loadu_ps(&v.fU)); // u, v, r, g
+            Vertex_Store_XYZ(c, p);
+            Vertex_Copy_UVRG(c, v);
             c.fB = v.fB;
 #else
             const float wx = v.fX * W[0] + v.fY * W[4] + v.fZ * W[8] + W[12];

@@ -2,6 +2,7 @@
 
 #include "images/texture.h"
 #include "render/raster.h"
+#include "render/record_lanes.h"
 #include "render/sbuffer.h"
 #include "render/scan_testing.h"
 #include "render/span.h"
@@ -11,9 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 Scan_Edge_Chain LeftEdges, RightEdges;
 
@@ -286,9 +284,7 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
     float dxdy = (b.fX - a.fX) / h;
 #if defined(__SSE2__)
     // The same divisions, lane by lane: r, g, b, 1 in one vector, u, v of both ends in
-    // another. The stores rely on the twelve floats from fRZ to fVZStep, declared in this
-    // order, lying in a row.
-    static_assert(offsetof(Scan_Edge, fVZStep) == offsetof(Scan_Edge, fRZ) + 11 * sizeof(float));
+    // another.
     const __m128 h4 = _mm_set1_ps(h), prestep4 = _mm_set1_ps(prestep);
     const __m128 start = _mm_div_ps(_mm_setr_ps(a.fR, a.fG, a.fB, 1.0f), _mm_set1_ps(a.fZ));
     const __m128 end = _mm_div_ps(_mm_setr_ps(b.fR, b.fG, b.fB, 1.0f), _mm_set1_ps(b.fZ));
@@ -298,9 +294,7 @@ int Raster_Setup_Edge(const Clip_Polygon* polygon, int upper, int lower, Scan_Ed
     const __m128 uv_step = _mm_div_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), h4);
     const __m128 value = _mm_add_ps(start, _mm_mul_ps(prestep4, step));
     const __m128 uv_value = _mm_add_ps(uv, _mm_mul_ps(prestep4, uv_step));
-    _mm_storeu_ps(&edge->fRZ, _mm_unpacklo_ps(value, step));
-    _mm_storeu_ps(&edge->fBZ, _mm_unpackhi_ps(value, step));
-    _mm_storeu_ps(&edge->fUZ, _mm_unpacklo_ps(uv_value, uv_step));
+    Edge_Store(edge, value, step, uv_value, uv_step);
 #else
     // The six carried values of an edge and their steps, in the order r, g, b, 1, u, v.
     static constexpr float Scan_Edge::*kValue[6] = {&Scan_Edge::fRZ, &Scan_Edge::fGZ,
@@ -411,9 +405,6 @@ struct Edge_Vectors {
 // The rows of the polygon with their spans made in place: the gradients over [xl, xr)
 // (a sliver in the last column over a width of 1), its values at x = 0.
 void Scan_Rows(__m128 scale) {
-    // The vector stores below fill runs of neighbouring fields: declared in this order,
-    // the eleven floats from fInvZ0 to fBZDx lie in a row.
-    static_assert(offsetof(Span, fBZDx) == offsetof(Span, fInvZ0) + 10 * sizeof(float));
     Batch_Writer out;
     Walk_Rows<Edge_Vectors>(
         [&](const Edge_Vectors& left, const Edge_Vectors& right, int xl, int xr, int xe, int y) {
@@ -423,13 +414,8 @@ void Scan_Rows(__m128 scale) {
             const __m128 l1 = _mm_mul_ps(left.v1, scale);
             const __m128 g1 = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(right.v1, scale), l1), w);
             const __m128 g2 = _mm_div_ps(_mm_sub_ps(right.v2, left.v2), w);
-            // The gradients' fields run u, v, r, g, b: g1 goes in whole one field early,
-            // its 1/z lane into the blue value's field until the g and b values come.
-            _mm_storeu_ps(&span.fBZ0, g1);
-            _mm_storeu_ps(&span.fInvZ0, _mm_sub_ps(l1, _mm_mul_ps(x, g1)));
-            _mm_storel_pi((__m64*)&span.fGZ0, _mm_sub_ps(left.v2, _mm_mul_ps(x, g2)));
-            _mm_storel_pi((__m64*)&span.fGZDx, g2);
-            _mm_store_ss(&span.fInvZDx, g1);
+            Span_Store_Row(span, _mm_sub_ps(l1, _mm_mul_ps(x, g1)), g1,
+                           _mm_sub_ps(left.v2, _mm_mul_ps(x, g2)), g2);
             out.Put(span, xl, xe);
         });
     out.Finish();

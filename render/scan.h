@@ -3,6 +3,8 @@
 // (perspective-correct) and handed on as values at x = 0 with x-gradients.
 #pragma once
 
+#include <cstddef>
+
 #include "models/model.h"
 
 // A triangle clipped by four planes grows to at most seven vertices.
@@ -28,6 +30,10 @@ struct Scan_Edge {
     float fUZ, fUZStep; // texture units
     float fVZ, fVZStep;
 };
+
+// The vector code writes the values and steps in runs (render/record_lanes.h): declared
+// in this order, the twelve floats from fRZ to fVZStep lie in a row.
+static_assert(offsetof(Scan_Edge, fVZStep) == offsetof(Scan_Edge, fRZ) + 11 * sizeof(float));
 
 struct Scan_Edge_Chain {
     Scan_Edge Edges[CLIP_POLYGON_MAX];

@@ -1,6 +1,8 @@
 // One span of one screen row, and the header of a row's chain of spans.
 #pragma once
 
+#include <cstddef>
+
 struct Material;
 
 // A span is at the same time a node of its row's chain. Every value is stored at screen
@@ -31,6 +33,13 @@ struct Span {
     int nMipLevel;
     Material* pMaterial;
 };
+
+// The vector code reads and writes runs of neighbouring fields (render/record_lanes.h):
+// declared in this order, the eleven floats from fInvZ0 to fBZDx lie in a row, and within
+// it u, v, r, g, b at x = 0 and their changes.
+static_assert(offsetof(Span, fBZDx) == offsetof(Span, fInvZ0) + 10 * sizeof(float));
+static_assert(offsetof(Span, fGZ0) - offsetof(Span, fUZ0) == 3 * sizeof(float));
+static_assert(offsetof(Span, fGZDx) - offsetof(Span, fUZDx) == 3 * sizeof(float));
 
 // The first nUsed nodes of the chain are this frame's spans, sorted by x and
 // non-overlapping; the other nNodes - nUsed nodes are spares of the row.

@@ -1,6 +1,9 @@
-// Test seam of the span drawer.
+// Test seam of the span drawer: which loops it runs.
 #pragma once
 
-// Whether the drawer may take its AVX2 loops where the processor has them (it does by
-// default); the result tells whether it takes them now.
-bool Span_Allow_Avx2(bool allow);
+// A pixel at a time; four pixels in SSE2; the RGB spans eight pixels at a time in AVX2.
+enum Span_Loop { SPAN_LOOP_PLAIN, SPAN_LOOP_SSE2, SPAN_LOOP_AVX2 };
+
+// The drawer runs this kind of loop from now on: 1, or 0 (nothing changes) when the build
+// or the processor lacks it. By default it runs the widest there is.
+int Span_Use_Loop(int loop);

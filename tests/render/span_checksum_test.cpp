@@ -14,13 +14,6 @@
 
 namespace {
 
-// The same checksums hold for the drawer built with its plain loops only.
-#ifdef QV_SPAN_PLAIN
-#define SPAN_CHECKSUMS Span_Checksums_Plain
-#else
-#define SPAN_CHECKSUMS Span_Checksums
-#endif
-
 constexpr int W = 640;
 constexpr int GUARD = 24;
 constexpr uint32_t GUARD_PIXEL = 0xDEADBEEF;
@@ -171,12 +164,17 @@ uint64_t Group_Sum(int tex, int type, int filter, int level, bool colours = fals
     return h;
 }
 
-// Every loop family the drawer can take here: with AVX2 where the processor has it,
-// and without; with the textures' colour tables and without.
-TEST(SPAN_CHECKSUMS, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
+// The same checksums hold for every kind of loop the build and the processor have.
+const int kLoops[] = {SPAN_LOOP_AVX2, SPAN_LOOP_SSE2, SPAN_LOOP_PLAIN};
+
+// Every loop family the drawer can take here, in every kind of loop; with the textures'
+// colour tables and without.
+TEST(Span_Checksums, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     int failures = 0;
-    for (const bool avx2 : {true, false}) {
-        if (Span_Allow_Avx2(avx2) != avx2) continue;
+    for (const int loop : kLoops) {
+        if (!Span_Use_Loop(loop)) continue;
+        SCOPED_TRACE(::testing::Message() << "loop kind " << loop);
+        const bool avx2 = loop == SPAN_LOOP_AVX2;
         for (const Group& g : kGroups) {
             for (const bool colours : {false, true}) {
                 const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level, colours);
@@ -191,19 +189,19 @@ TEST(SPAN_CHECKSUMS, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
             }
         }
     }
-    Span_Allow_Avx2(true);
+    Span_Use_Loop(SPAN_LOOP_AVX2) || Span_Use_Loop(SPAN_LOOP_SSE2); // back to the widest
     EXPECT_EQ(failures, 0);
 }
 
-TEST(SPAN_CHECKSUMS, FilterModeTwoDrawsLikeOne) {
+TEST(Span_Checksums, FilterModeTwoDrawsLikeOne) {
     for (int tex = 0; tex < 3; tex++)
         for (int type : {0, 3}) EXPECT_EQ(Group_Sum(tex, type, 2, 0), Group_Sum(tex, type, 1, 0));
 }
 
 // Spans whose coordinates grow past 2^30 in 16.16 partway along (1/z falling towards 0):
 // the wide driver hands them to the plain one at the block it has reached. Every loop
-// family, with AVX2 and without.
-TEST(SPAN_CHECKSUMS, SpansPastTheWideRangeDrawTheRecordedPixels) {
+// family, in every kind of loop.
+TEST(Span_Checksums, SpansPastTheWideRangeDrawTheRecordedPixels) {
     Test_Texture t(64, 32, 1, 256);
     int* map = t.Offset_Map(0);
     Lcg m{7};
@@ -216,8 +214,10 @@ TEST(SPAN_CHECKSUMS, SpansPastTheWideRangeDrawTheRecordedPixels) {
                  {5, 90, 0.3f, -0.29f / 90, 4000.0f, -4000.0f},
                  {0, 333, 0.2f, 0.0f, 5000.0f, 10.0f}};
     std::vector<uint32_t> row(W + 2 * GUARD);
-    for (const bool avx2 : {true, false}) {
-        if (Span_Allow_Avx2(avx2) != avx2) continue;
+    for (const int loop : kLoops) {
+        if (!Span_Use_Loop(loop)) continue;
+        SCOPED_TRACE(::testing::Message() << "loop kind " << loop);
+        const bool avx2 = loop == SPAN_LOOP_AVX2;
         uint64_t h = FNV_START;
         for (int type : {0, 3}) {
             t.material.nType = type;
@@ -243,12 +243,12 @@ TEST(SPAN_CHECKSUMS, SpansPastTheWideRangeDrawTheRecordedPixels) {
         const uint64_t want = 0xcd0dd0b7072dc1a6ull;
         EXPECT_EQ(h, want) << (avx2 ? "AVX2: " : "") << std::hex << "0x" << h;
     }
-    Span_Allow_Avx2(true);
+    Span_Use_Loop(SPAN_LOOP_AVX2) || Span_Use_Loop(SPAN_LOOP_SSE2);
 }
 
 // The loops offered to other callers take any light value: lights that wrap, steps of
-// either sign, after a span has set the drawer up.
-TEST(SPAN_CHECKSUMS, LoopsCalledDirectlyDrawTheRecordedPixels) {
+// either sign, after a span has set the drawer up; in every kind of loop.
+uint64_t Direct_Loops_Sum() {
     Test_Texture t(64, 32, 1, 256);
     int* map = t.Offset_Map(0);
     Lcg m{5};
@@ -296,8 +296,18 @@ TEST(SPAN_CHECKSUMS, LoopsCalledDirectlyDrawTheRecordedPixels) {
             h = Fnv(h, row.data(), row.size());
         }
     }
-    const uint64_t want = 0x39ba2bdca89529e2ull;
-    EXPECT_EQ(h, want) << std::hex << "0x" << h;
+    return h;
+}
+
+TEST(Span_Checksums, LoopsCalledDirectlyDrawTheRecordedPixels) {
+    for (const int loop : kLoops) {
+        if (!Span_Use_Loop(loop)) continue;
+        SCOPED_TRACE(::testing::Message() << "loop kind " << loop);
+        const uint64_t h = Direct_Loops_Sum();
+        const uint64_t want = 0x39ba2bdca89529e2ull;
+        EXPECT_EQ(h, want) << std::hex << "0x" << h;
+    }
+    Span_Use_Loop(SPAN_LOOP_AVX2) || Span_Use_Loop(SPAN_LOOP_SSE2);
 }
 
 } // namespace

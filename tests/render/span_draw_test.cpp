@@ -402,7 +402,7 @@ private:
     size_t size = 0;
 };
 
-// Every loop, with AVX2 and without, point sampled and filtered, on levels from one texel
+// Every loop, in every kind of loop, point sampled and filtered, on levels from one texel
 // to many, their texels and palette fenced: spans anywhere on the texture, the last
 // texel holding the last ramp, read nothing beyond either.
 TEST(Span_Draw_Reads, StayInsideTheTexelsAndThePalette) {
@@ -428,8 +428,8 @@ TEST(Span_Draw_Reads, StayInsideTheTexelsAndThePalette) {
         Shade_Ramp* palette = t->pPalette;
         t->pCurFrame->pLevels[0] = (uint16_t*)fenced_texels.data;
         t->pPalette = (Shade_Ramp*)fenced_palette.data;
-        for (bool avx2 : {true, false}) {
-            if (Span_Allow_Avx2(avx2) != avx2) continue;
+        for (int loop : {SPAN_LOOP_AVX2, SPAN_LOOP_SSE2, SPAN_LOOP_PLAIN}) {
+            if (!Span_Use_Loop(loop)) continue;
             for (int filter : {0, 1}) {
                 Span_Set_Filter(filter);
                 for (int k = 0; k < 200; k++) {
@@ -441,7 +441,7 @@ TEST(Span_Draw_Reads, StayInsideTheTexelsAndThePalette) {
                 }
             }
         }
-        Span_Allow_Avx2(true);
+        Span_Use_Loop(SPAN_LOOP_AVX2) || Span_Use_Loop(SPAN_LOOP_SSE2);
         Span_Set_Filter(0);
         t->pCurFrame->pLevels[0] = texels;
         t->pPalette = palette;
