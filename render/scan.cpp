@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 Scan_Edge_Chain LeftEdges, RightEdges;
 
 namespace {

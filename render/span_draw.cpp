@@ -11,6 +11,7 @@
 #include "render/span_draw.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "common/cpu.h"
 #include "images/texture.h"
@@ -118,7 +119,8 @@ void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
                                              : (uint32_t)s.pOffsetMap[cell];
             index = (offset + index) & (uint32_t)s.nMaskSize;
         }
-        const uint32_t c = Bilinear ? Bilinear_At(s, index, Filter_Index(u, v)) : Point_At(s, index);
+        const uint32_t c =
+            Bilinear ? Bilinear_At(s, index, Filter_Index(u, v)) : Point_At(s, index);
         if constexpr (Shade == SHADE_RGB)
             *p++ = Light_RGB(c, Level<Unsaturated>(x[2]), Level<Unsaturated>(x[3]),
                              Level<Unsaturated>(x[4]));
@@ -135,37 +137,11 @@ template <Span_Shade Shade> inline void Divide(float k, const float* az, int64_t
     }
 }
 
-// A loop called directly: whole groups of four in the vector kinds, the rest plain.
-template <bool Bilinear, Span_Shade Shade>
-void Direct(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
-    constexpr int N = Span_Values<Shade>::N;
-    const int groups = (int)((end - p) >> 2);
-    if (nLoop == SPAN_LOOP_PLAIN || groups == 0) return Plain<Bilinear, Shade, true>(a, d, p, end);
-    Span_Sse2_Groups<Bilinear, Shade>(State, a, d, p, groups);
-    p += 4 * groups;
-    if (p == end) return;
-    uint32_t rest[N];
-    for (int i = 0; i < N; i++) rest[i] = a[i] + 4u * (uint32_t)groups * d[i];
-    Plain<Bilinear, Shade, true>(rest, d, p, end);
-}
-
-template <bool Bilinear, Span_Shade Shade>
-inline void Drive(float iz, float diz, const float* az, const float* daz, int count, uint32_t* p) {
-    if (nLoop == SPAN_LOOP_PLAIN)
-        Span_Drive_Plain<Bilinear, Shade>(iz, diz, az, daz, count, p);
-    else
-        Span_Sse2_Drive<Bilinear, Shade>(State, nLoop == SPAN_LOOP_AVX2, iz, diz, az, daz, count,
-                                         p);
-}
-
-} // namespace
-
 // The perspective driver: an exact divide at the first pixel and every 16 pixels after
 // it, and at the span's end; linear integer steps in between. az are the values over z
 // at the first pixel, daz their changes per pixel, count at least 1.
 template <bool Bilinear, Span_Shade Shade>
-void Span_Drive_Plain(float iz, float diz, const float* az0, const float* daz, int count,
-                      uint32_t* p) {
+void Drive_Plain(float iz, float diz, const float* az0, const float* daz, int count, uint32_t* p) {
     constexpr int N = Span_Values<Shade>::N;
     float az[N], daz16[N];
     for (int i = 0; i < N; i++) az[i] = az0[i], daz16[i] = daz[i] * 16.0f;
@@ -199,14 +175,41 @@ void Span_Drive_Plain(float iz, float diz, const float* az0, const float* daz, i
     Plain<Bilinear, Shade, false>(a, d, p, p + n);
 }
 
-template void Span_Drive_Plain<false, SHADE_RGB>(float, float, const float*, const float*, int,
-                                                 uint32_t*);
-template void Span_Drive_Plain<true, SHADE_RGB>(float, float, const float*, const float*, int,
-                                                uint32_t*);
-template void Span_Drive_Plain<false, SHADE_OFFSET>(float, float, const float*, const float*, int,
-                                                    uint32_t*);
-template void Span_Drive_Plain<true, SHADE_OFFSET>(float, float, const float*, const float*, int,
-                                                   uint32_t*);
+// A loop called directly, its values and then their steps in the order of Span_Values:
+// whole groups of four in the vector kinds, the rest plain.
+template <bool Bilinear, Span_Shade Shade>
+void Direct(std::initializer_list<int> values, uint32_t* p, uint32_t* end) {
+    constexpr int N = Span_Values<Shade>::N;
+    uint32_t a[N], d[N];
+    for (int i = 0; i < N; i++)
+        a[i] = (uint32_t)values.begin()[i], d[i] = (uint32_t)values.begin()[N + i];
+    const int groups = (int)((end - p) >> 2);
+    if (nLoop != SPAN_LOOP_PLAIN && groups > 0) {
+        Span_Sse2_Groups(State, Bilinear, Shade, a, d, p, groups);
+        p += 4 * groups;
+        if (p == end) return;
+        for (int i = 0; i < N; i++) a[i] += 4u * (uint32_t)groups * d[i];
+    }
+    Plain<Bilinear, Shade, true>(a, d, p, end);
+}
+
+template <bool Bilinear, Span_Shade Shade>
+inline void Drive(float iz, float diz, const float* az, const float* daz, int count, uint32_t* p) {
+    if (nLoop == SPAN_LOOP_PLAIN)
+        Drive_Plain<Bilinear, Shade>(iz, diz, az, daz, count, p);
+    else
+        Span_Sse2_Drive(State, Bilinear, Shade, nLoop == SPAN_LOOP_AVX2, iz, diz, az, daz, count,
+                        p);
+}
+
+} // namespace
+
+void Span_Drive_Plain(bool bilinear, Span_Shade shade, float iz, float diz, const float* az,
+                      const float* daz, int count, uint32_t* p) {
+    With_Loop(bilinear, shade, [&]<bool Bilinear, Span_Shade Shade>() {
+        if constexpr (Shade != SHADE_MONO) Drive_Plain<Bilinear, Shade>(iz, diz, az, daz, count, p);
+    });
+}
 
 void Span_Build_Filter_Table() {
     for (int fv = 0; fv < 16; fv++) {
@@ -299,46 +302,32 @@ int Span_Draw(const Span* span, uint32_t* row) {
 
 void Span_Loop_Point_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg, int db,
                          uint32_t* first, uint32_t* end) {
-    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
-    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
-    Direct<false, SHADE_RGB>(a, d, first, end);
+    Direct<false, SHADE_RGB>({u, v, r, g, b, du, dv, dr, dg, db}, first, end);
 }
 
 void Span_Loop_Bilinear_RGB(int u, int v, int r, int g, int b, int du, int dv, int dr, int dg,
                             int db, uint32_t* first, uint32_t* end) {
-    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)r, (uint32_t)g, (uint32_t)b};
-    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dr, (uint32_t)dg, (uint32_t)db};
-    Direct<true, SHADE_RGB>(a, d, first, end);
+    Direct<true, SHADE_RGB>({u, v, r, g, b, du, dv, dr, dg, db}, first, end);
 }
 
 void Span_Loop_Point_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
                           int dlight, uint32_t* first, uint32_t* end) {
-    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
-    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
-                           (uint32_t)dlight};
-    Direct<false, SHADE_OFFSET>(a, d, first, end);
+    Direct<false, SHADE_OFFSET>({u, v, s, t, light, du, dv, ds, dt, dlight}, first, end);
 }
 
 void Span_Loop_Bilinear_Bump(int u, int v, int s, int t, int light, int du, int dv, int ds, int dt,
                              int dlight, uint32_t* first, uint32_t* end) {
-    const uint32_t a[5] = {(uint32_t)u, (uint32_t)v, (uint32_t)s, (uint32_t)t, (uint32_t)light};
-    const uint32_t d[5] = {(uint32_t)du, (uint32_t)dv, (uint32_t)ds, (uint32_t)dt,
-                           (uint32_t)dlight};
-    Direct<true, SHADE_OFFSET>(a, d, first, end);
+    Direct<true, SHADE_OFFSET>({u, v, s, t, light, du, dv, ds, dt, dlight}, first, end);
 }
 
 void Span_Loop_Point_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                           uint32_t* end) {
-    const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
-    const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
-    Direct<false, SHADE_MONO>(a, d, first, end);
+    Direct<false, SHADE_MONO>({u, v, light, du, dv, dlight}, first, end);
 }
 
 void Span_Loop_Bilinear_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                              uint32_t* end) {
-    const uint32_t a[3] = {(uint32_t)u, (uint32_t)v, (uint32_t)light};
-    const uint32_t d[3] = {(uint32_t)du, (uint32_t)dv, (uint32_t)dlight};
-    Direct<true, SHADE_MONO>(a, d, first, end);
+    Direct<true, SHADE_MONO>({u, v, light, du, dv, dlight}, first, end);
 }
 
 int Span_Use_Loop(int loop) {

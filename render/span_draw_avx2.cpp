@@ -65,8 +65,8 @@ struct Wide8_Span {
         : s(st), row(reinterpret_cast<const int*>(st.pTexels)),
           below(reinterpret_cast<const int*>(st.pTexels + st.nRowStep)),
           palette(reinterpret_cast<const int*>(st.pPalette)),
-          colours(reinterpret_cast<const int*>(st.pColours)),
-          shift(_mm_cvtsi32_si128(st.nShiftV)), mu(Splat8(st.nMaskU)), mv(Splat8(st.nMaskV)),
+          colours(reinterpret_cast<const int*>(st.pColours)), shift(_mm_cvtsi32_si128(st.nShiftV)),
+          mu(Splat8(st.nMaskU)), mv(Splat8(st.nMaskV)),
           inside(Splat8(st.nMaskSize - st.nRowStep - 1)), size(Splat8(st.nMaskSize)),
           step(Splat8(st.nRowStep)), even(st.nMaskSize & 1) {}
 };
@@ -155,8 +155,7 @@ inline __m256i Bilinear8_Colours(const Wide8_Span& c, __m256i index, __m256i w0,
 // texels is read on its own. The weights are worked out as FilterTable holds them (W0
 // takes the rest of 15). A level of one texel goes through Bilinear8_One. With the
 // colours of the texels' ramps, Bilinear8_Colours.
-__attribute__((always_inline)) inline __m256i Bilinear8(const Wide8_Span& c, __m256i u,
-                                                        __m256i v) {
+__attribute__((always_inline)) inline __m256i Bilinear8(const Wide8_Span& c, __m256i u, __m256i v) {
     const __m256i index = Index8(c, u, v);
     const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u, 12), Splat8(15));
     const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v, 12), Splat8(15));
@@ -228,8 +227,9 @@ __attribute__((always_inline)) inline __m256i Colour8(const Wide8_Span& c, __m25
 // through a mask. Flat: the light levels are the same at every pixel, as in the SSE2
 // blocks.
 template <bool Flat, bool Bilinear>
-inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0, __m128i d1,
-                       int count, uint32_t* p) {
+__attribute__((always_inline)) inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1,
+                                                      __m128i d0, __m128i d1, int count,
+                                                      uint32_t* p) {
     __m256i u = Ramp8(Lane8<0>(s0), Lane8<0>(d0)), v = Ramp8(Lane8<1>(s0), Lane8<1>(d0));
     const __m256i du = _mm256_slli_epi32(Lane8<0>(d0), 3), dv = _mm256_slli_epi32(Lane8<1>(d0), 3);
     __m256i r = Lane8<2>(s0), g = Lane8<3>(s0), b = Lane8<0>(s1);
@@ -260,19 +260,17 @@ inline void RGB_Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i d0, 
 }
 
 template <bool Bilinear>
-void Block8(const Wide8_Span& c, __m128i s0, __m128i s1, __m128i e0, __m128i e1, __m128i d0,
-            __m128i d1, int count, uint32_t* p) {
+__attribute__((always_inline)) inline void Block8(const Wide8_Span& c, __m128i s0, __m128i s1,
+                                                  __m128i e0, __m128i e1, __m128i d0, __m128i d1,
+                                                  int count, uint32_t* p) {
     if (Same_Levels<SHADE_RGB>(s0, s1, e0, e1))
         RGB_Block8<true, Bilinear>(c, s0, s1, d0, d1, count, p);
     else
         RGB_Block8<false, Bilinear>(c, s0, s1, d0, d1, count, p);
 }
 
-} // namespace
-
 template <bool Bilinear>
-void Span_Avx2_Run(const Span_State& s, const __m128i (*at)[2], int blocks, int last,
-                   uint32_t* p) {
+void Run8(const Span_State& s, const __m128i (*at)[2], int blocks, int last, uint32_t* p) {
     const Wide8_Span c(s);
     for (int k = 0; k < blocks; k++, p += 16)
         Block8<Bilinear>(c, at[k][0], at[k][1], at[k + 1][0], at[k + 1][1],
@@ -284,8 +282,15 @@ void Span_Avx2_Run(const Span_State& s, const __m128i (*at)[2], int blocks, int 
                      last, p);
 }
 
-template void Span_Avx2_Run<false>(const Span_State&, const __m128i (*)[2], int, int, uint32_t*);
-template void Span_Avx2_Run<true>(const Span_State&, const __m128i (*)[2], int, int, uint32_t*);
+} // namespace
+
+void Span_Avx2_Run(const Span_State& s, bool bilinear, const __m128i (*at)[2], int blocks, int last,
+                   uint32_t* p) {
+    if (bilinear)
+        Run8<true>(s, at, blocks, last, p);
+    else
+        Run8<false>(s, at, blocks, last, p);
+}
 
 int Span_Avx2_Built() {
     return 1;
@@ -295,10 +300,7 @@ int Span_Avx2_Built() {
 // No AVX2 blocks in this build; the SSE2 driver is never asked for them.
 #if defined(__SSE2__)
 #include "render/span_wide.h"
-template <bool Bilinear>
-void Span_Avx2_Run(const Span_State&, const __m128i (*)[2], int, int, uint32_t*) {}
-template void Span_Avx2_Run<false>(const Span_State&, const __m128i (*)[2], int, int, uint32_t*);
-template void Span_Avx2_Run<true>(const Span_State&, const __m128i (*)[2], int, int, uint32_t*);
+void Span_Avx2_Run(const Span_State&, bool, const __m128i (*)[2], int, int, uint32_t*) {}
 #endif
 int Span_Avx2_Built() {
     return 0;

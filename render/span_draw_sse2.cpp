@@ -115,7 +115,8 @@ inline uint32_t Bilinear_Inside(const uint16_t* row, const uint16_t* below, cons
 // The bilinear texels of four pixels at the texels index, weights at filter. Only texels
 // in the level's last row have neighbours that wrap; a group with none leaves the masks
 // out.
-inline __m128i Bilinear4(const Wide_Span& c, __m128i index, __m128i filter) {
+__attribute__((always_inline)) inline __m128i Bilinear4(const Wide_Span& c, __m128i index,
+                                                        __m128i filter) {
     const Lanes i(index), f(filter);
     const Span_State& s = c.s;
     if (!_mm_movemask_epi8(_mm_cmpgt_epi32(index, c.inside))) {
@@ -153,7 +154,7 @@ template <bool Bilinear, Span_Shade Shade> struct Fetch4 {
         : c(span), pal(span.s.pPalette), tex(span.s.pTexels), map(span.s.pOffsetMap),
           m((uint32_t)span.s.nMaskSize) {}
 
-    __m128i At(const __m128i* x) const {
+    __attribute__((always_inline)) __m128i At(const __m128i* x) const {
         const __m128i index = c.index(x[0], x[1]);
         if constexpr (Shade != SHADE_OFFSET) {
             if constexpr (Bilinear) return Bilinear4(c, index, Filter_Index4(x[0], x[1]));
@@ -182,7 +183,8 @@ template <bool Bilinear, Span_Shade Shade> struct Fetch4 {
 // last. Flat: the light level is the same at every pixel drawn, so the lights are not
 // stepped.
 template <bool Bilinear, Span_Shade Shade, bool Unsaturated, bool Flat>
-void Wide(const Wide_Span& c, Ramps<Span_Values<Shade>::N>& w, uint32_t* p, int groups) {
+__attribute__((always_inline)) inline void Wide(const Wide_Span& c, Ramps<Span_Values<Shade>::N>& w,
+                                                uint32_t* p, int groups) {
     using V = Span_Values<Shade>;
     const Fetch4<Bilinear, Shade> fetch(c);
     __m128i x[V::N];
@@ -239,7 +241,7 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
         _mm_storeu_ps(az + 4, a1);
         _mm_storeu_ps(daz, d0);
         _mm_storeu_ps(daz + 4, d1);
-        Span_Drive_Plain<Bilinear, Shade>(iz, diz, az, daz, n, p);
+        Span_Drive_Plain(Bilinear, Shade, iz, diz, az, daz, n, p);
     }
 
     // Draws count pixels (1 to 16) from the values s and the steps d: the ramps are the
@@ -328,7 +330,7 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
             int k = 0;
             if constexpr (Shade == SHADE_RGB) {
                 if (avx2) {
-                    Span_Avx2_Run<Bilinear>(state, at, j, end ? rest : 0, p);
+                    Span_Avx2_Run(state, Bilinear, at, j, end ? rest : 0, p);
                     if (end) return;
                     k = j, p += 16 * j;
                 }
@@ -357,15 +359,18 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
 
 } // namespace
 
-template <bool Bilinear, Span_Shade Shade>
-void Span_Sse2_Drive(const Span_State& s, bool avx2, float iz, float diz, const float* az,
-                     const float* daz, int count, uint32_t* p) {
-    Wide_Driver<Bilinear, Shade>::Draw(s, avx2, iz, diz, _mm_loadu_ps(az), _mm_set_ss(az[4]),
-                                       _mm_loadu_ps(daz), _mm_set_ss(daz[4]), count, p);
+void Span_Sse2_Drive(const Span_State& s, bool bilinear, Span_Shade shade, bool avx2, float iz,
+                     float diz, const float* az, const float* daz, int count, uint32_t* p) {
+    With_Loop(bilinear, shade, [&]<bool Bilinear, Span_Shade Shade>() {
+        if constexpr (Shade != SHADE_MONO)
+            Wide_Driver<Bilinear, Shade>::Draw(s, avx2, iz, diz, _mm_loadu_ps(az),
+                                               _mm_set_ss(az[4]), _mm_loadu_ps(daz),
+                                               _mm_set_ss(daz[4]), count, p);
+    });
 }
 
-void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span, float x,
-                               int count, uint32_t* p) {
+void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span, float x, int count,
+                               uint32_t* p) {
     __m128 a0, a1, d0, d1;
     Span_Load_UVRGB(*span, &a0, &a1, &d0, &d1);
     const __m128 vx = _mm_set1_ps(x);
@@ -374,13 +379,14 @@ void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span,
                                         _mm_add_ss(a1, _mm_mul_ss(vx, d1)), d0, d1, count, p);
 }
 
-template <bool Bilinear, Span_Shade Shade>
-void Span_Sse2_Groups(const Span_State& s, const uint32_t* a, const uint32_t* d, uint32_t* p,
-                      int groups) {
+void Span_Sse2_Groups(const Span_State& s, bool bilinear, Span_Shade shade, const uint32_t* a,
+                      const uint32_t* d, uint32_t* p, int groups) {
     const Wide_Span c(s);
-    Ramps<Span_Values<Shade>::N> w;
-    Ramps_Of(a, d, w);
-    Wide<Bilinear, Shade, true, false>(c, w, p, groups);
+    With_Loop(bilinear, shade, [&]<bool Bilinear, Span_Shade Shade>() {
+        Ramps<Span_Values<Shade>::N> w;
+        Ramps_Of(a, d, w);
+        Wide<Bilinear, Shade, true, false>(c, w, p, groups);
+    });
 }
 
 int Span_Sse2_Built() {
@@ -389,34 +395,12 @@ int Span_Sse2_Built() {
 
 #else
 // No SSE2 in this build: the plain loops draw everything, and these are never chosen.
-template <bool Bilinear, Span_Shade Shade>
-void Span_Sse2_Drive(const Span_State&, bool, float, float, const float*, const float*, int,
-                     uint32_t*) {}
+void Span_Sse2_Drive(const Span_State&, bool, Span_Shade, bool, float, float, const float*,
+                     const float*, int, uint32_t*) {}
 void Span_Sse2_Drive_Point_RGB(const Span_State&, bool, const Span*, float, int, uint32_t*) {}
-template <bool Bilinear, Span_Shade Shade>
-void Span_Sse2_Groups(const Span_State&, const uint32_t*, const uint32_t*, uint32_t*, int) {}
+void Span_Sse2_Groups(const Span_State&, bool, Span_Shade, const uint32_t*, const uint32_t*,
+                      uint32_t*, int) {}
 int Span_Sse2_Built() {
     return 0;
 }
 #endif
-
-template void Span_Sse2_Groups<false, SHADE_RGB>(const Span_State&, const uint32_t*,
-                                                 const uint32_t*, uint32_t*, int);
-template void Span_Sse2_Groups<true, SHADE_RGB>(const Span_State&, const uint32_t*,
-                                                const uint32_t*, uint32_t*, int);
-template void Span_Sse2_Groups<false, SHADE_MONO>(const Span_State&, const uint32_t*,
-                                                  const uint32_t*, uint32_t*, int);
-template void Span_Sse2_Groups<true, SHADE_MONO>(const Span_State&, const uint32_t*,
-                                                 const uint32_t*, uint32_t*, int);
-template void Span_Sse2_Groups<false, SHADE_OFFSET>(const Span_State&, const uint32_t*,
-                                                    const uint32_t*, uint32_t*, int);
-template void Span_Sse2_Groups<true, SHADE_OFFSET>(const Span_State&, const uint32_t*,
-                                                   const uint32_t*, uint32_t*, int);
-template void Span_Sse2_Drive<false, SHADE_RGB>(const Span_State&, bool, float, float,
-                                                const float*, const float*, int, uint32_t*);
-template void Span_Sse2_Drive<true, SHADE_RGB>(const Span_State&, bool, float, float, const float*,
-                                               const float*, int, uint32_t*);
-template void Span_Sse2_Drive<false, SHADE_OFFSET>(const Span_State&, bool, float, float,
-                                                   const float*, const float*, int, uint32_t*);
-template void Span_Sse2_Drive<true, SHADE_OFFSET>(const Span_State&, bool, float, float,
-                                                  const float*, const float*, int, uint32_t*);

@@ -28,6 +28,33 @@ struct Span_State {
 // How a loop lights its texels: three lights; one; one over an offset-mapped texel.
 enum Span_Shade { SHADE_RGB, SHADE_MONO, SHADE_OFFSET };
 
+// Per filter index, the four weights of FilterTable each in both 16-bit halves of its
+// lane, for the wide offset loops; built beside FilterTable.
+alignas(16) extern uint16_t OffsetWeights[256][8];
+
+// The plain divide driver (the reference), which the wide driver hands a span over to
+// where its 32-bit steps would not be exact; for the RGB and offset shades.
+void Span_Drive_Plain(bool bilinear, Span_Shade shade, float iz, float diz, const float* az,
+                      const float* daz, int count, uint32_t* p);
+
+// The SSE2 divide driver, four pixels at a time, taking the AVX2 blocks of the RGB loops
+// where avx2 is set; for the RGB and offset shades. The point RGB one reads the span's
+// values straight from the record.
+void Span_Sse2_Drive(const Span_State& s, bool bilinear, Span_Shade shade, bool avx2, float iz,
+                     float diz, const float* az, const float* daz, int count, uint32_t* p);
+void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span, float x, int count,
+                               uint32_t* p);
+// groups groups of four pixels of a loop called directly, its lights unsaturated.
+void Span_Sse2_Groups(const Span_State& s, bool bilinear, Span_Shade shade, const uint32_t* a,
+                      const uint32_t* d, uint32_t* p, int groups);
+// 1 where the build has the SSE2 loops; the AVX2 blocks (the processor is asked apart).
+int Span_Sse2_Built();
+int Span_Avx2_Built();
+
+// What follows is internal to each file that includes it: the vector files are built
+// for other instruction sets, and a shared copy could be taken for another's callers.
+namespace {
+
 // The values a loop steps, in the order of its driver: RGB u, v, r, g, b; offset u, v,
 // s, t, light; mono u, v, light. LIGHT0 and LIGHTS say which of them are lights.
 template <Span_Shade Shade> struct Span_Values {
@@ -37,35 +64,19 @@ template <Span_Shade Shade> struct Span_Values {
     static constexpr bool Is_Light(int i) { return i >= LIGHT0 && i < LIGHT0 + LIGHTS; }
 };
 
-// Per filter index, the four weights of FilterTable each in both 16-bit halves of its
-// lane, for the wide offset loops; built beside FilterTable.
-alignas(16) extern uint16_t OffsetWeights[256][8];
-
-// The plain divide driver (the reference), which the wide driver hands a span over to
-// where its 32-bit steps would not be exact; defined for the RGB and offset shades.
-template <bool Bilinear, Span_Shade Shade>
-void Span_Drive_Plain(float iz, float diz, const float* az, const float* daz, int count,
-                      uint32_t* p);
-
-// The SSE2 divide driver, four pixels at a time, taking the AVX2 blocks of the RGB loops
-// where avx2 is set; defined for the RGB and offset shades. The point RGB one reads the
-// span's values straight from the record.
-template <bool Bilinear, Span_Shade Shade>
-void Span_Sse2_Drive(const Span_State& s, bool avx2, float iz, float diz, const float* az,
-                     const float* daz, int count, uint32_t* p);
-void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span, float x,
-                               int count, uint32_t* p);
-// groups groups of four pixels of a loop called directly, its lights unsaturated.
-template <bool Bilinear, Span_Shade Shade>
-void Span_Sse2_Groups(const Span_State& s, const uint32_t* a, const uint32_t* d, uint32_t* p,
-                      int groups);
-// 1 where the build has the SSE2 loops; the AVX2 blocks (the processor is asked apart).
-int Span_Sse2_Built();
-int Span_Avx2_Built();
-
-// The plain forms, internal to each file that includes them: the vector files are built
-// for other instruction sets, and a shared copy could be taken for another's callers.
-namespace {
+// Runs f.template operator()<Bilinear, Shade>() for the loop that bilinear and shade name,
+// so that an entry point takes the loop as values and draws with it as constants.
+template <class F> inline void With_Loop(bool bilinear, Span_Shade shade, F&& f) {
+    if (shade == SHADE_RGB)
+        bilinear ? f.template operator()<true, SHADE_RGB>()
+                 : f.template operator()<false, SHADE_RGB>();
+    else if (shade == SHADE_MONO)
+        bilinear ? f.template operator()<true, SHADE_MONO>()
+                 : f.template operator()<false, SHADE_MONO>();
+    else
+        bilinear ? f.template operator()<true, SHADE_OFFSET>()
+                 : f.template operator()<false, SHADE_OFFSET>();
+}
 
 // The filtered colour from the palette indices of a texel (t0), its right neighbour (t1),
 // the texel below (t2) and below right (t3), weights at f = fu + 16 x fv.

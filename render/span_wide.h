@@ -11,8 +11,7 @@
 // at[blocks], 16 pixels each, and when last is not 0 a block of last pixels from
 // at[blocks] to at[blocks + 1]; a divide point is u, v, r, g in the lanes of its first
 // vector and b in lane 0 of its second.
-template <bool Bilinear>
-void Span_Avx2_Run(const Span_State& s, const __m128i (*at)[2], int blocks, int last,
+void Span_Avx2_Run(const Span_State& s, bool bilinear, const __m128i (*at)[2], int blocks, int last,
                    uint32_t* p);
 
 // Internal to each vector file, which is built for its own instruction set.
@@ -36,10 +35,9 @@ struct Lanes {
 // Whether every light has the same level (bits 16 to 23) at both ends of a block, the
 // values of a divide point in lanes 0 to 3 of s and lane 0 of s1: the pixels in between
 // step from one end toward the other without passing it, so then they all have that level.
-template <Span_Shade Shade> inline bool Same_Levels(__m128i s0, __m128i s1, __m128i e0, __m128i e1) {
-    const auto level = [](int i) {
-        return Span_Values<Shade>::Is_Light(i) ? (int)0xFFFF0000u : 0;
-    };
+template <Span_Shade Shade>
+inline bool Same_Levels(__m128i s0, __m128i s1, __m128i e0, __m128i e1) {
+    const auto level = [](int i) { return Span_Values<Shade>::Is_Light(i) ? (int)0xFFFF0000u : 0; };
     const __m128i m0 = _mm_setr_epi32(level(0), level(1), level(2), level(3));
     const __m128i m1 = _mm_setr_epi32(level(4), 0, 0, 0);
     const __m128i x = _mm_or_si128(_mm_and_si128(_mm_xor_si128(s0, e0), m0),
