@@ -187,8 +187,9 @@ __attribute__((always_inline)) inline void Wide(const Wide_Span& c, Ramps<Span_V
                                                 uint32_t* p, int groups) {
     using V = Span_Values<Shade>;
     const Fetch4<Bilinear, Shade> fetch(c);
-    __m128i x[V::N];
-    for (int i = 0; i < V::N; i++) x[i] = w.at[i];
+    // In locals: the stores could reach w, so its steps would be read again at every group.
+    __m128i x[V::N], dx[V::N];
+    for (int i = 0; i < V::N; i++) x[i] = w.at[i], dx[i] = w.step[i];
     do {
         const __m128i colour = fetch.At(x);
         const __m128i l = Light_Level4<Unsaturated>(x[V::LIGHT0]);
@@ -199,7 +200,7 @@ __attribute__((always_inline)) inline void Wide(const Wide_Span& c, Ramps<Span_V
             Store4(p, Light_RGB4(colour, l, l, l));
         p += 4;
         for (int i = 0; i < V::N; i++)
-            if (!Flat || !V::Is_Light(i)) x[i] = Add(x[i], w.step[i]);
+            if (!Flat || !V::Is_Light(i)) x[i] = Add(x[i], dx[i]);
     } while (--groups);
     for (int i = 0; i < V::N; i++) w.at[i] = x[i];
 }
@@ -369,8 +370,10 @@ void Span_Sse2_Drive(const Span_State& s, bool bilinear, Span_Shade shade, bool 
     });
 }
 
-void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span, float x, int count,
-                               uint32_t* p) {
+// The driver is inlined here whole: point RGB spans are the most and the shortest.
+__attribute__((flatten)) void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2,
+                                                        const Span* span, float x, int count,
+                                                        uint32_t* p) {
     __m128 a0, a1, d0, d1;
     Span_Load_UVRGB(*span, &a0, &a1, &d0, &d1);
     const __m128 vx = _mm_set1_ps(x);
@@ -397,7 +400,9 @@ int Span_Sse2_Built() {
 // No SSE2 in this build: the plain loops draw everything, and these are never chosen.
 void Span_Sse2_Drive(const Span_State&, bool, Span_Shade, bool, float, float, const float*,
                      const float*, int, uint32_t*) {}
-void Span_Sse2_Drive_Point_RGB(const Span_State&, bool, const Span*, float, int, uint32_t*) {}
+// The driver is inlined here whole: point RGB spans are the most and the shortest.
+__attribute__((flatten)) void Span_Sse2_Drive_Point_RGB(const Span_State&, bool, const Span*, float,
+                                                        int, uint32_t*) {}
 void Span_Sse2_Groups(const Span_State&, bool, Span_Shade, const uint32_t*, const uint32_t*,
                       uint32_t*, int) {}
 int Span_Sse2_Built() {
