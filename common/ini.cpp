@@ -12,11 +12,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// File_Open, or null when the file is larger than maxBytes: its size is looked at before
+// anything is read. A pipe or a device has no size to look at and is read as it comes.
+FILE* Ini_Open(const char* file, const char* mode, int64_t maxBytes) {
+    FILE* f = File_Open(file, mode);
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > maxBytes) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
 
 // The value text of an entry line: [begin, end) between the first '=' and the first
 // ';' after it.
@@ -27,9 +41,9 @@ struct Value_Text {
 
 // Scans the file for the first line piece that contains the key, an '=' and a ';'
 // after that '='. Returns 1 with the piece in line and its value text, -1, or 0.
-int Ini_Scan(const char* file, const char* key, int piece, std::vector<char>& line,
-             Value_Text* value) {
-    FILE* f = File_Open(file, "r");
+int Ini_Scan(const char* file, const char* key, int piece, int64_t maxBytes,
+             std::vector<char>& line, Value_Text* value) {
+    FILE* f = Ini_Open(file, "r", maxBytes);
     if (!f) return 0;
     line.assign(static_cast<size_t>(piece) + 2, '\0');
     // A read error ends the scan like the end of the file.
@@ -114,28 +128,29 @@ int List_Convert(const Value_Text& v, int** list, int maxCount) {
 
 } // namespace
 
-int Ini_Read_Int_Piece(const char* file, const char* key, int* value, int piece) {
+int Ini_Read_Int_Piece(const char* file, const char* key, int* value, int piece, int64_t maxBytes) {
     std::vector<char> line;
     Value_Text v;
-    int r = Ini_Scan(file, key, piece, line, &v);
+    int r = Ini_Scan(file, key, piece, maxBytes, line, &v);
     if (r == 1) *value = Ini_To_Int(v.begin, v.end);
     return r;
 }
 
-int Ini_Read_Float_Piece(const char* file, const char* key, float* value, int piece) {
+int Ini_Read_Float_Piece(const char* file, const char* key, float* value, int piece,
+                         int64_t maxBytes) {
     std::vector<char> line;
     Value_Text v;
-    int r = Ini_Scan(file, key, piece, line, &v);
+    int r = Ini_Scan(file, key, piece, maxBytes, line, &v);
     if (r == 1) *value = Ini_To_Float(v.begin, v.end);
     return r;
 }
 
-int Ini_Read_Int(const char* file, const char* key, int* value) {
-    return Ini_Read_Int_Piece(file, key, value, INI_PIECE_GAME);
+int Ini_Read_Int(const char* file, const char* key, int* value, int64_t maxBytes) {
+    return Ini_Read_Int_Piece(file, key, value, INI_PIECE_GAME, maxBytes);
 }
 
-int Ini_Read_Float(const char* file, const char* key, float* value) {
-    return Ini_Read_Float_Piece(file, key, value, INI_PIECE_GAME);
+int Ini_Read_Float(const char* file, const char* key, float* value, int64_t maxBytes) {
+    return Ini_Read_Float_Piece(file, key, value, INI_PIECE_GAME, maxBytes);
 }
 
 namespace {
@@ -157,20 +172,20 @@ void String_Convert(const Value_Text& v, char** buffer, int size) {
 
 } // namespace
 
-int Ini_Read_String(const char* file, const char* key, char** buffer, int size) {
+int Ini_Read_String(const char* file, const char* key, char** buffer, int size, int64_t maxBytes) {
     std::vector<char> line;
     Value_Text v;
-    int r = Ini_Scan(file, key, INI_PIECE_GAME, line, &v);
+    int r = Ini_Scan(file, key, INI_PIECE_GAME, maxBytes, line, &v);
     if (r != 1) return r;
     String_Convert(v, buffer, size);
     return 1;
 }
 
 int Ini_Read_Int_List_Piece(const char* file, const char* key, int** list, int maxCount,
-                            int* stored, int piece) {
+                            int* stored, int piece, int64_t maxBytes) {
     std::vector<char> line;
     Value_Text v;
-    int r = Ini_Scan(file, key, piece, line, &v);
+    int r = Ini_Scan(file, key, piece, maxBytes, line, &v);
     if (r != 1) return r;
     const int n = List_Convert(v, list, maxCount);
     if (stored) *stored = n;
@@ -178,18 +193,19 @@ int Ini_Read_Int_List_Piece(const char* file, const char* key, int** list, int m
 }
 
 int Ini_Read_Int_List_Stored(const char* file, const char* key, int** list, int maxCount,
-                             int* stored) {
-    return Ini_Read_Int_List_Piece(file, key, list, maxCount, stored, INI_PIECE_GAME);
+                             int* stored, int64_t maxBytes) {
+    return Ini_Read_Int_List_Piece(file, key, list, maxCount, stored, INI_PIECE_GAME, maxBytes);
 }
 
-int Ini_Read_Int_List(const char* file, const char* key, int** list, int maxCount) {
-    return Ini_Read_Int_List_Stored(file, key, list, maxCount, nullptr);
+int Ini_Read_Int_List(const char* file, const char* key, int** list, int maxCount,
+                      int64_t maxBytes) {
+    return Ini_Read_Int_List_Stored(file, key, list, maxCount, nullptr, maxBytes);
 }
 
-int Ini_Count_List(const char* file, const char* key, int* count) {
+int Ini_Count_List(const char* file, const char* key, int* count, int64_t maxBytes) {
     std::vector<char> line;
     Value_Text v;
-    int r = Ini_Scan(file, key, INI_PIECE_GAME, line, &v);
+    int r = Ini_Scan(file, key, INI_PIECE_GAME, maxBytes, line, &v);
     if (r != 1) return r;
     const char* begin;
     const char* end;
@@ -302,7 +318,7 @@ uint64_t Pair_Key(int n, int m) {
 } // namespace
 
 Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFormats, int count,
-                           int piece) {
+                           int piece, int64_t maxBytes) {
     if (nFormats < 0 || count < 0 || piece < 1) return nullptr;
     std::vector<Ini_Index::Family> families(static_cast<size_t>(nFormats));
     for (int k = 0; k < nFormats; ++k) {
@@ -312,7 +328,7 @@ Ini_Index* Ini_Index_Build(const char* file, const char* const* formats, int nFo
         fam.begin.assign(static_cast<size_t>(count), -1);
         fam.length.assign(static_cast<size_t>(count), 0);
     }
-    FILE* f = File_Open(file, "r");
+    FILE* f = Ini_Open(file, "r", maxBytes);
     if (!f) return nullptr;
     Ini_Index* index = new Ini_Index;
     index->families = std::move(families);
@@ -421,17 +437,17 @@ int Ini_Index_Read_String_Pair(const Ini_Index* index, int format, int n, int m,
 }
 
 int Ini_Index_Count_Run(const char* file, const char* const* formats, int nFormats, int count,
-                        Ini_Index** index) {
+                        Ini_Index** index, int64_t maxBytes) {
     *index = nullptr;
     if (count <= 0) return 0;
-    FILE* f = File_Open(file, "rb");
+    FILE* f = Ini_Open(file, "rb", maxBytes);
     if (!f) return 0;
     const long bytes = File_Bytes_Left(f);
     fclose(f);
     if (bytes < 0) return 0;
     // Keys 0 .. n - 1 each need a place of their own in the file to begin at.
     if (count > bytes + 1) count = int(bytes + 1);
-    *index = Ini_Index_Build(file, formats, nFormats, count, INI_PIECE_GAME);
+    *index = Ini_Index_Build(file, formats, nFormats, count, INI_PIECE_GAME, maxBytes);
     if (!*index) return 0;
     int n = 0;
     for (; n < count; n++) {

@@ -83,11 +83,11 @@ void Counter(const char* format, int a, int b = 0) {
 }
 
 int Read_Int(const char* file, const char* key, int* value) {
-    return Ini_Read_Int_Piece(file, key, value, INI_PIECE_TOOL) == 1;
+    return Ini_Read_Int_Piece(file, key, value, INI_PIECE_TOOL, INI_MAX_BYTES_MAZE) == 1;
 }
 
 int Read_Float(const char* file, const char* key, float* value) {
-    return Ini_Read_Float_Piece(file, key, value, INI_PIECE_TOOL) == 1;
+    return Ini_Read_Float_Piece(file, key, value, INI_PIECE_TOOL, INI_MAX_BYTES_MAZE) == 1;
 }
 
 // A grid of exactly cells letters: a shorter value is refused, a longer one cut.
@@ -95,7 +95,7 @@ int Read_Grid(const char* file, const char* key, int cells, char** grid) {
     char* text = static_cast<char*>(calloc(static_cast<size_t>(cells) + 1, 1));
     if (!text) return 0;
     *grid = text;
-    if (Ini_Read_String(file, key, &text, cells + 1) != 1) return 0;
+    if (Ini_Read_String(file, key, &text, cells + 1, INI_MAX_BYTES_MAZE) != 1) return 0;
     return strlen(text) == static_cast<size_t>(cells);
 }
 
@@ -119,7 +119,7 @@ int Read_Materials(const char* file, Maze* maze) {
         maze->Material_Num = k + 1;
         char key[64];
         snprintf(key, sizeof key, "Material[%d]", k);
-        if (Ini_Read_String(file, key, &name, kNameSize - 1) != 1) return 0;
+        if (Ini_Read_String(file, key, &name, kNameSize - 1, INI_MAX_BYTES_MAZE) != 1) return 0;
     }
     maze->Material_Num = count;
     return 1;

@@ -37,7 +37,7 @@ int Read_Grid(const char* file, const char* key, int cells, char** grid) {
     char* text = static_cast<char*>(calloc(static_cast<size_t>(cells) + 1, 1));
     if (!text) return 0;
     *grid = text;
-    if (Ini_Read_String(file, key, &text, cells + 1) != 1) return 0;
+    if (Ini_Read_String(file, key, &text, cells + 1, INI_MAX_BYTES_MAZE) != 1) return 0;
     return strlen(text) == static_cast<size_t>(cells);
 }
 
@@ -46,7 +46,7 @@ int Read_Grid(const char* file, const char* key, int cells, char** grid) {
 int Read_Names(const char* file, const char* countKey, const char* nameKey, int* num,
                char*** names) {
     int count = 0;
-    if (Ini_Read_Int(file, countKey, &count) != 1 || count < 0) return 0;
+    if (Ini_Read_Int(file, countKey, &count, INI_MAX_BYTES_MAZE) != 1 || count < 0) return 0;
     int capacity = 0;
     for (int k = 0; k < count; ++k) {
         if (k == capacity) {
@@ -63,7 +63,7 @@ int Read_Names(const char* file, const char* countKey, const char* nameKey, int*
         *num = k + 1;
         char key[64];
         snprintf(key, sizeof key, nameKey, k);
-        if (Ini_Read_String(file, key, &name, kNameSize - 1) != 1) return 0;
+        if (Ini_Read_String(file, key, &name, kNameSize - 1, INI_MAX_BYTES_MAZE) != 1) return 0;
     }
     *num = count;
     return 1;
@@ -74,7 +74,7 @@ int Read_PVS(const char* file, Maze* maze, int width, int height, const Image* b
     // Two keys per cell: one pass over the file finds them all, where a scan per key
     // would cost cells x the file.
     const char* const formats[2] = {"PVS_Num[%d]", "PVS[%d]"};
-    Ini_Index* index = Ini_Index_Build(file, formats, 2, cells, INI_PIECE_GAME);
+    Ini_Index* index = Ini_Index_Build(file, formats, 2, cells, INI_PIECE_GAME, INI_MAX_BYTES_MAZE);
     if (!index) return 0;
     int* values = static_cast<int*>(malloc(sizeof(int) * static_cast<size_t>(cells)));
     if (!values) {
@@ -118,17 +118,17 @@ int Read_PVS(const char* file, Maze* maze, int width, int height, const Image* b
 }
 
 int Maze_Read(const char* file, Maze* maze, int width, int height, const Image* background) {
-    if (Ini_Read_Int(file, "Width", &maze->Width) != 1) return 0;
-    if (Ini_Read_Int(file, "Height", &maze->Height) != 1) return 0;
+    if (Ini_Read_Int(file, "Width", &maze->Width, INI_MAX_BYTES_MAZE) != 1) return 0;
+    if (Ini_Read_Int(file, "Height", &maze->Height, INI_MAX_BYTES_MAZE) != 1) return 0;
     if (!Maze_Size_Valid(maze->Width, maze->Height)) return 0;
-    if (Ini_Read_Float(file, "Ratio_2D", &maze->Ratio_2D) != 1) return 0;
-    if (Ini_Read_Float(file, "Ratio_3D", &maze->Ratio_3D) != 1) return 0;
-    if (Ini_Read_Float(file, "Start_X", &maze->Start_X) != 1) return 0;
-    if (Ini_Read_Float(file, "Start_Y", &maze->Start_Y) != 1) return 0;
+    if (Ini_Read_Float(file, "Ratio_2D", &maze->Ratio_2D, INI_MAX_BYTES_MAZE) != 1) return 0;
+    if (Ini_Read_Float(file, "Ratio_3D", &maze->Ratio_3D, INI_MAX_BYTES_MAZE) != 1) return 0;
+    if (Ini_Read_Float(file, "Start_X", &maze->Start_X, INI_MAX_BYTES_MAZE) != 1) return 0;
+    if (Ini_Read_Float(file, "Start_Y", &maze->Start_Y, INI_MAX_BYTES_MAZE) != 1) return 0;
     int r = 0, g = 0, b = 0;
-    if (Ini_Read_Int(file, "Ambient_R", &r) != 1) return 0;
-    if (Ini_Read_Int(file, "Ambient_G", &g) != 1) return 0;
-    if (Ini_Read_Int(file, "Ambient_B", &b) != 1) return 0;
+    if (Ini_Read_Int(file, "Ambient_R", &r, INI_MAX_BYTES_MAZE) != 1) return 0;
+    if (Ini_Read_Int(file, "Ambient_G", &g, INI_MAX_BYTES_MAZE) != 1) return 0;
+    if (Ini_Read_Int(file, "Ambient_B", &b, INI_MAX_BYTES_MAZE) != 1) return 0;
     maze->nAmbient = (r & 255) << 16 | (g & 255) << 8 | (b & 255);
 
     const int cells = maze->Width * maze->Height;

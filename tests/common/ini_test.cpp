@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,52 @@ TEST(Ini, ToolPiecesSplitLongLines) {
         EXPECT_EQ(Ini_Read_Int_Piece("a.ini", "Width", &v, INI_PIECE_TOOL), c.tool_result) << c.at;
         EXPECT_EQ(Ini_Read_Int("a.ini", "Width", &v), 1) << c.at;
         EXPECT_EQ(v, 77);
+    }
+}
+
+// A file is sized before it is read: past its kind's bound every reader refuses it as
+// unreadable, whatever it holds; at the bound it is read. The files are sparse.
+TEST(Ini, FilesPastTheirKindsBoundAreRefused) {
+    struct Case {
+        const char* name;
+        int64_t bytes;
+        int64_t maxBytes;
+        int result;
+    } cases[] = {
+        {"definition file at its bound", INI_MAX_BYTES, INI_MAX_BYTES, 1},
+        {"definition file past it", INI_MAX_BYTES + 1, INI_MAX_BYTES, 0},
+        {"maze file at its bound", INI_MAX_BYTES_MAZE, INI_MAX_BYTES_MAZE, 1},
+        {"maze file past it", INI_MAX_BYTES_MAZE + 1, INI_MAX_BYTES_MAZE, 0},
+        {"a terabyte", int64_t(1) << 40, INI_MAX_BYTES_MAZE, 0},
+    };
+    Test_Dir dir;
+    for (const Case& c : cases) {
+        Test_Dir::Write("a.ini", "Width = 3;\nL = {1, 2};\nT = \"x\";\nPVS[0] = 5;\n");
+        std::filesystem::resize_file("a.ini", static_cast<uintmax_t>(c.bytes));
+        int i = 0;
+        float f = 0;
+        char text[4];
+        char* tp = text;
+        int list[2];
+        int* lp = list;
+        EXPECT_EQ(Ini_Read_Int("a.ini", "Width", &i, c.maxBytes), c.result) << c.name;
+        EXPECT_EQ(Ini_Read_Int_Piece("a.ini", "Width", &i, INI_PIECE_TOOL, c.maxBytes), c.result)
+            << c.name;
+        EXPECT_EQ(Ini_Read_Float("a.ini", "Width", &f, c.maxBytes), c.result) << c.name;
+        EXPECT_EQ(Ini_Read_String("a.ini", "T", &tp, 4, c.maxBytes), c.result) << c.name;
+        EXPECT_EQ(Ini_Read_Int_List("a.ini", "L", &lp, 2, c.maxBytes), c.result) << c.name;
+        EXPECT_EQ(Ini_Count_List("a.ini", "L", &i, c.maxBytes), c.result) << c.name;
+        if (c.maxBytes == INI_MAX_BYTES) {
+            EXPECT_EQ(Ini_Read_Int("a.ini", "Width", &i), c.result) << c.name;
+        }
+        if (c.result == 1) continue; // the index would read the whole file
+        const char* const format = "PVS[%d]";
+        EXPECT_EQ(Ini_Index_Build("a.ini", &format, 1, 1, INI_PIECE_GAME, c.maxBytes), nullptr)
+            << c.name;
+        Ini_Index* index = nullptr;
+        EXPECT_EQ(Ini_Index_Count_Run("a.ini", &format, 1, 1, &index, c.maxBytes), 0) << c.name;
+        EXPECT_EQ(index, nullptr) << c.name;
+        Ini_Index_Free(index);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "assets/maze/maze_file.h"
+#include "common/ini.h"
 #include "tests/support/test_dir.h"
 #include "tests/tools/tool_run.h"
 #include "tools/grid_builder.h"
@@ -240,6 +241,16 @@ TEST(Sight_Tool, OldPvsLinesInTheInputChangeNothing) {
     EXPECT_EQ(Test_Dir::Read("PVS.txt"), k4x3Pvs);
 }
 
+// A maze file may be larger than any other definition file.
+TEST(Sight_Tool, ReadsAMazeFileLargerThanOtherDefinitionFiles) {
+    Test_Dir dir;
+    Write_Text_Maze(k4x3, "maze.txt");
+    std::filesystem::resize_file("maze.txt", uintmax_t(INI_MAX_BYTES) + 1);
+    const Tool_Run r = Tool_Execute(SIGHT_TOOL, "maze.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Test_Dir::Read("PVS.txt"), k4x3Pvs);
+}
+
 TEST(Sight_Tool, WithoutArgument) {
     Test_Dir dir;
     const Tool_Run r = Tool_Execute(SIGHT_TOOL, "");
@@ -285,6 +296,12 @@ const Failure_Case kFailures[] = {
      "Opening maze\n" + Branch(T, "OK\n") + Branch(T, "Getting map\n") + Inner(T, "Maze\n") +
          Inner(T, "Floor\n") + Inner(T, "Wall\n") + Inner(T, "Ceiling\n") + Inner(BL, "OK\n") +
          Branch(T, "Getting materials\n")},
+    {"maze file past the largest a maze can be",
+     [] {
+         Write_Text_Maze(k4x3, "maze.txt");
+         std::filesystem::resize_file("maze.txt", uintmax_t(INI_MAX_BYTES_MAZE) + 1);
+     },
+     "Opening maze\n"},
     // Cell 0 of an open room sees all 11025 cells: 66075 characters, more than the game
     // reads as one line.
     {"list longer than a line of the game's reader",

@@ -1,4 +1,5 @@
 #include "assets/maze/maze_file.h"
+#include "common/ini.h"
 #include "images/image.h"
 #include "tests/support/test_dir.h"
 #include "tests/world/pvs_helpers.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -459,6 +462,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, Maze_Load_Bad, ::testing::ValuesIn(kBad), [](co
         n += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return n;
 });
+
+// A maze file may be larger than any other definition file, up to its own bound.
+TEST(Maze_Load, MazeFilesAreReadUpToTheirOwnBound) {
+    struct Case {
+        const char* name;
+        int64_t bytes;
+        bool loads;
+    } cases[] = {
+        {"past the other definition files' bound", INI_MAX_BYTES + 1, true},
+        {"past the maze bound", INI_MAX_BYTES_MAZE + 1, false},
+    };
+    Test_Dir dir;
+    for (const Case& c : cases) {
+        Maze_File_Write("maze.txt", Maze_File_Join(Maze_File_Lines(Good_File())));
+        std::filesystem::resize_file("maze.txt", uintmax_t(c.bytes));
+        Maze* maze = Maze_Load("maze.txt", 640, 480, nullptr);
+        EXPECT_EQ(maze != nullptr, c.loads) << c.name;
+        Maze_Free(maze);
+    }
+}
 
 TEST(Maze_Load, MissingFileReturnsNull) {
     Test_Dir dir;
