@@ -488,6 +488,19 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
     }
 }
 
+BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    Pump();
+    const bool any = filterMin == 0 && filterMax == 0;
+    for (auto m = g.queue.begin(); m != g.queue.end(); ++m) {
+        if (window && m->hwnd != window) continue;
+        if (!any && (m->message < filterMin || m->message > filterMax)) continue;
+        if (msg) *msg = *m;
+        if (removeMsg & PM_REMOVE) g.queue.erase(m);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL TranslateMessage(const MSG*) {
     // Character messages are never read by the game.
     return FALSE;

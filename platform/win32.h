@@ -96,6 +96,10 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWDEFAULT = 10;
 
+// PeekMessage's ways.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
 // Resource ids (MAKEINTRESOURCE values) and stock objects.
 #define IDI_APPLICATION ((LPCSTR)(uintptr_t)32512)
 #define IDC_ARROW ((LPCSTR)(uintptr_t)32512)
@@ -175,6 +179,11 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
 // 0 at WM_QUIT, else 1. Waits (without spinning) for an event or the timer.
 BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+// Takes in the events that wait, as GetMessage does, and looks without waiting for a
+// posted message of the window (null: any) in the range (0, 0: any); PM_REMOVE takes it
+// from the queue. WM_QUIT and the timer's message are not looked at. Start-up and loads,
+// which run outside the message loop, look with it for a WM_CLOSE (SIGTERM becomes one).
+BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -320,6 +320,44 @@ TEST(Window, SigtermBecomesClose) {
     EXPECT_EQ(g_seen, (std::vector<std::string>{"WM_CLOSE", "WM_DESTROY"}));
 }
 
+// Outside the message loop a SIGTERM is seen as a WM_CLOSE waiting, which stays for the
+// loop unless taken; messages out of the range or of another window are passed over.
+TEST(Window, PeekMessageSeesSigtermWithoutTheLoop) {
+    g_seen.clear();
+    HWND window = Open_Window();
+    MSG msg = {};
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    PostMessage(window, WM_KEYDOWN, 'A', 0);
+    raise(SIGTERM);
+    HWND other = reinterpret_cast<HWND>(&msg);
+    struct Case {
+        HWND window;
+        UINT min, max, remove;
+        BOOL found;
+        UINT message;
+    } cases[] = {
+        {nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE, TRUE, WM_CLOSE},
+        {window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE, TRUE, WM_CLOSE},
+        {other, 0, 0, PM_NOREMOVE, FALSE, 0},
+        {nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE, FALSE, 0},
+        {nullptr, 0, 0, PM_NOREMOVE, TRUE, WM_KEYDOWN},
+        {nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE, TRUE, WM_KEYDOWN},
+        {nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE, FALSE, 0},
+        {nullptr, 0, 0, PM_NOREMOVE, TRUE, WM_CLOSE},
+    };
+    for (const Case& c : cases) {
+        msg = MSG{};
+        EXPECT_EQ(PeekMessage(&msg, c.window, c.min, c.max, c.remove), c.found) << c.min;
+        EXPECT_EQ(msg.message, c.message) << c.min;
+    }
+    EXPECT_TRUE(g_seen.empty());
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_CLOSE);
+    DispatchMessage(&msg);
+    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"WM_CLOSE", "WM_DESTROY"}));
+}
+
 TEST(Window, AltF4Closes) {
     g_seen.clear();
     HWND window = Open_Window();

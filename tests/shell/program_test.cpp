@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +74,85 @@ TEST(Program, AFailedStartUpSaysWhereAndExitsOne) {
     EXPECT_EQ(err, "Quarrow & Vorda: start-up failed at Menu \"Menu.ini\"; see \"Game.log\"\n");
     std::string log = Test_Dir::Read("Game.log");
     EXPECT_NE(log.rfind("    - Menu\n"), std::string::npos) << log;
+}
+
+// Starts the game in the working folder, with stderr to "err.txt".
+pid_t Start_Game() {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!freopen("err.txt", "w", stderr)) _exit(126);
+        execl(QV_GAME_BINARY, QV_GAME_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the game to end, calling tick meanwhile; kills it past a generous deadline,
+// so that a game that hangs fails the test rather than holding it.
+int Wait_For_Game(pid_t pid, void (*tick)() = nullptr) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end by itself";
+            return -1;
+        }
+        if (tick) tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return status;
+}
+
+// A definition file of absurd size is refused at once: start-up fails at its step.
+TEST(Program, AHugeSparseDefinitionFileFailsStartUpAtOnce) {
+    Test_Dir dir;
+    Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
+    ASSERT_EQ(Startup_Data_Write(), 1);
+    std::filesystem::resize_file("Particles.ini", uintmax_t(1) << 40);
+    const pid_t pid = Start_Game();
+    ASSERT_GE(pid, 0);
+    const int status = Wait_For_Game(pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string log = Test_Dir::Read("Game.log");
+    EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1), "    - Particle systems\n") << log;
+}
+
+// SIGTERM while start-up reads its loading screen, held there by a pipe in the file's
+// place: the game ends before start-up is done, as it ends from the message loop.
+TEST(Program, SigtermDuringStartUpEndsTheGame) {
+    Test_Dir dir;
+    Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
+    ASSERT_EQ(Startup_Data_Write(), 1);
+    ASSERT_TRUE(std::filesystem::remove("Screen/Loading.jpg"));
+    ASSERT_EQ(mkfifo("Screen/Loading.jpg", 0600), 0);
+    const pid_t pid = Start_Game();
+    ASSERT_GE(pid, 0);
+    // Opening the pipe for writing succeeds once the game has it open for reading.
+    static bool signalled;
+    static pid_t game;
+    signalled = false;
+    game = pid;
+    const int status = Wait_For_Game(pid, [] {
+        const int fd = open("Screen/Loading.jpg", O_WRONLY | O_NONBLOCK);
+        if (fd < 0) return;
+        if (!signalled) kill(game, SIGTERM);
+        signalled = true;
+        close(fd); // the end of the file, for this read and any later one
+    });
+    EXPECT_TRUE(signalled);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Test_Dir::Read("err.txt"), "");
+    std::string log = Test_Dir::Read("Game.log");
+    EXPECT_NE(log.find("Game_Init();"), std::string::npos) << log;
+    EXPECT_EQ(log.find("=== Initialized"), std::string::npos) << log;
+    // The display released as on every way out through the window's close.
+    const std::string dx = Test_Dir::Read("DirectX.log");
+    EXPECT_EQ(std::count(dx.begin(), dx.end(), '\n'), 17) << dx;
 }
 
 } // namespace

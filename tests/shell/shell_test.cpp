@@ -344,6 +344,27 @@ TEST(WinMain, FailedStartUpReturnsAtOnceWithOneLineAndExitOne) {
     EXPECT_FALSE(Platform_Cursor_Shown()); // as left: the process ends here
 }
 
+// A start-up stopped by SIGTERM is no failure: the program ends as from the message loop.
+TEST(WinMain, SigtermDuringStartUpEndsAsFromTheLoop) {
+    Test_Dir dir;
+    Double_Init_Result = 0;
+    static bool releasedBeforeShutdown = false;
+    Double_Hook = [](const std::string& call) {
+        if (call.rfind("Game_Init", 0) == 0) raise(SIGTERM);
+        if (call == "Game_Shutdown")
+            releasedBeforeShutdown = lpDD == nullptr && Platform_Cursor_Shown();
+    };
+    char commandLine[] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Double_Hook = nullptr;
+    Double_Init_Result = 1;
+    EXPECT_EQ(Double_Calls, (Calls{"Game_Init 320x200 window", "Game_Shutdown"}));
+    EXPECT_TRUE(releasedBeforeShutdown);
+    EXPECT_EQ(Platform_Present_Count(), 0);
+}
+
 TEST(WinMain, NoDisplayIsOneLineAndExitOne) {
     Test_Dir dir;
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
