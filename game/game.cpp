@@ -92,13 +92,6 @@ void Free_Image(Image*& image) {
     image = nullptr;
 }
 
-// A close asked for while start-up runs (SIGTERM, the window's close button) stops it
-// between two steps; the close still waits for the message loop, which ends the game.
-bool Close_Asked() {
-    MSG msg;
-    return PeekMessage(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
-}
-
 } // namespace
 
 void Log_Open() {
@@ -133,7 +126,9 @@ int Game_Init(int width, int height, HWND) {
     Log_Write("\nGame_Init();");
 
     pLoadingScreen = Show_Loading_Screen();
-    if (Close_Asked()) return 0;
+    // A close asked for meanwhile (SIGTERM, the window's close button) stops start-up
+    // between two steps; it still waits for the message loop, which ends the game.
+    if (Platform_Close_Asked()) return 0;
 
     Step("  - Loading", "Loading");
     if (!Load_HUD_Pair("BigFont.jpg", "BigFont_Mask.tga", &pBigFont, &pBigFontMask, &pBigFontBlend,
@@ -142,17 +137,17 @@ int Game_Init(int width, int height, HWND) {
     if (!Load_HUD_Pair("Inv.jpg", "Inv_Mask.tga", &pInv, &pInvMask, &pInvBlend, Scaled(width, 0.4f),
                        Scaled(height, 0.2f)))
         return 0;
-    if (Close_Asked()) return 0;
+    if (Platform_Close_Asked()) return 0;
 
     Log_Write("  - Engine init");
     Step("    - Menu", "Menu", "Menu.ini");
     if (!Menu_Init("Menu.ini")) return 0;
     Log_Write("      - OK");
-    if (Close_Asked()) return 0;
+    if (Platform_Close_Asked()) return 0;
     Step("    - Font engine", "Font engine", "Font.bmp");
     if (!Font_Init(width, height)) return 0;
     Log_Write("      - OK");
-    if (Close_Asked()) return 0;
+    if (Platform_Close_Asked()) return 0;
     Step("    - Portal renderer", "Portal renderer");
     Draw_Init(width, height);
     Log_Write("      - OK");
@@ -162,17 +157,17 @@ int Game_Init(int width, int height, HWND) {
     Step("    - Particle systems", "Particle systems", "Particles.ini");
     if (!Particles_Init("Particles.ini")) return 0;
     Log_Write("      - OK");
-    if (Close_Asked()) return 0;
+    if (Platform_Close_Asked()) return 0;
     Step("    - Rasterizer", "Rasterizer");
     // Without its memory the rasteriser draws nothing; the game still runs its menus.
     Raster_Init(width, height, Settings.GFX_Level);
     Log_Write("      - OK\n      - Bit depth = 32");
-    if (Close_Asked()) return 0;
+    if (Platform_Close_Asked()) return 0;
 
     Step("  - Preparing intro", "Preparing intro");
     if (!Intro_Init()) return 0;
     Log_Write("    - OK");
-    if (Close_Asked()) return 0;
+    if (Platform_Close_Asked()) return 0;
 
     Levels_Load();
     GameState = STATE_INTRO;

@@ -53,6 +53,7 @@ void Free_Level() {
 // the menus stay, and "Game.log" and stderr say which file failed.
 int Level_Load_Failed(const char* file, const std::string& why) {
     Free_Level();
+    if (Platform_Close_Asked()) return 0; // the load stopped for the game's end
     const std::string line = "Level \"" + std::string(file) + "\" failed to load: " + why;
     Log_Report(line.c_str());
     return 0;

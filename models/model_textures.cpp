@@ -6,6 +6,7 @@
 #include "images/texture.h"
 #include "images/texture_files.h"
 #include "models/model.h"
+#include "platform/win32.h"
 
 #include <cstdint>
 #include <cstring>
@@ -63,6 +64,7 @@ int Texture_Load_Materials_Progress(Model* model, const char* directory, const c
     int n = model->nMaterials;
     for (int i = 0; i < n; i++) {
         screen.Draw();
+        if (Platform_Close_Asked()) return 0; // SIGTERM: the game is ending
         int dots = int(int64_t(i) * fill / n);
         for (int c = 0; c < dots; c++) screen.bar[size_t(1 + c)] = '.';
         if (!Load_One(&model->pMaterials[i], directory)) return 0;

@@ -501,6 +501,11 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
     return FALSE;
 }
 
+BOOL Platform_Close_Asked() {
+    MSG msg;
+    return PeekMessage(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
+}
+
 BOOL TranslateMessage(const MSG*) {
     // Character messages are never read by the game.
     return FALSE;

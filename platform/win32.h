@@ -184,6 +184,8 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 // from the queue. WM_QUIT and the timer's message are not looked at. Start-up and loads,
 // which run outside the message loop, look with it for a WM_CLOSE (SIGTERM becomes one).
 BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg);
+// Whether a WM_CLOSE waits (PeekMessage for it, left in the queue).
+BOOL Platform_Close_Asked();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

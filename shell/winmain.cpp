@@ -40,9 +40,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
 
     DD_Init(hWnd, nWindowWidth, nWindowHeight); // a failure is in "DirectX.log"; frames skip
     // A start-up stopped by a close (SIGTERM) ends through the message loop, as in play.
-    MSG msg = {};
-    if (!Game_Init(nWindowWidth, nWindowHeight, hWnd) &&
-        !PeekMessage(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) {
+    if (!Game_Init(nWindowWidth, nWindowHeight, hWnd) && !Platform_Close_Asked()) {
         // The log ends at the step that failed; the player sees the program end at once.
         fprintf(stderr, "Quarrow & Vorda: start-up failed at %s; see \"Game.log\"\n",
                 Game_Init_Step());
@@ -50,6 +48,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
     }
 
     SetTimer(hWnd, 0, 1, nullptr);
+    MSG msg = {};
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);

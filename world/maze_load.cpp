@@ -5,6 +5,7 @@
 #include "display/draw2d.h"
 #include "display/font.h"
 #include "images/image.h"
+#include "platform/win32.h"
 #include "world/maze_testing.h"
 #include "world/sector.h"
 
@@ -22,14 +23,17 @@ constexpr int kNameSize = 256;
 Maze_Progress_Hook gProgressHook = nullptr;
 void* gProgressUser = nullptr;
 
-void Progress_Frame(int i, int n, int width, int height, int final, const Image* background) {
+// 0 when a close is asked for (SIGTERM): the game is ending, and the load stops.
+int Progress_Frame(int i, int n, int width, int height, int final, const Image* background) {
     Maze_Progress_Frame layout;
     Maze_Progress_Layout(i, n, width, height, final, &layout);
     if (gProgressHook) gProgressHook(&layout, gProgressUser);
     uint32_t* pixels = nullptr;
-    if (!DD_Lock(&pixels) || !pixels) return;
-    Maze_Progress_Draw(&layout, pixels, width, height, background);
-    DD_Flip();
+    if (DD_Lock(&pixels) && pixels) {
+        Maze_Progress_Draw(&layout, pixels, width, height, background);
+        DD_Flip();
+    }
+    return !Platform_Close_Asked();
 }
 
 // A letter grid of exactly cells characters; a shorter value is refused, a longer one cut.
@@ -110,7 +114,7 @@ int Read_PVS(const char* file, Maze* maze, int width, int height, const Image* b
                 s.PVS[l] = &maze->pSectors[values[l]];
             }
         }
-        if (ok && i % 10 == 0) Progress_Frame(i, cells, width, height, 0, background);
+        if (ok && i % 10 == 0 && !Progress_Frame(i, cells, width, height, 0, background)) ok = 0;
     }
     free(values);
     Ini_Index_Free(index);

@@ -12,7 +12,9 @@
 #include "platform/win32.h"
 #include "tests/play/level_files.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/test_window.h"
 #include "world/maze.h"
+#include "world/maze_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,43 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
         EXPECT_EQ(pWorld, nullptr);
         Expect_Failure_Line(err, c.level, c.named);
     }
+}
+
+// A close asked for while a level loads (SIGTERM) stops the load at its next progress
+// frame, the maze's or the textures', and leaves nothing loaded; no failure is told.
+TEST_F(Level_Files, ACloseAskedForStopsTheLoadQuietly) {
+    HWND window = Test_Window_Open("Level load", 32, 24);
+    ASSERT_NE(window, nullptr) << Platform_Last_Error();
+    struct Case {
+        const char* what;
+        bool atTheMazesEnd; // else before the load
+    } cases[] = {{"before the maze", false}, {"before the textures", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static HWND target;
+        target = window;
+        if (c.atTheMazesEnd) {
+            Maze_Set_Progress_Hook(
+                [](const Maze_Progress_Frame* frame, void*) {
+                    if (strstr(frame->szText, "100.0")) PostMessage(target, WM_CLOSE, 0, 0);
+                },
+                nullptr);
+        } else {
+            PostMessage(window, WM_CLOSE, 0, 0);
+        }
+        std::remove("Game.log");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Level_Load("One.txt"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        Maze_Set_Progress_Hook(nullptr, nullptr);
+        EXPECT_EQ(bLevelLoaded, 0);
+        EXPECT_EQ(pLevel, nullptr);
+        EXPECT_EQ(pWorld, nullptr);
+        EXPECT_EQ(Test_Dir::Read("Game.log"), "");
+        MSG msg;
+        EXPECT_TRUE(PeekMessage(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    }
+    DestroyWindow(window);
 }
 
 // A player outside the grid is a case the game handles; a start whose cell is no int is
