@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 Model* pDifficultyScene = nullptr;
@@ -31,6 +32,7 @@ int nCamOther = -1;
 namespace {
 
 constexpr int kFlightMs = 3000;
+constexpr char kTextureFolder[] = "Textures\\";
 constexpr float kLightReach = 3000;
 constexpr float kGreyBase = 80;
 constexpr float kSkyGrey = 140;
@@ -110,6 +112,15 @@ void Grey_Light(Model* scene) {
     }
 }
 
+// The scene goes and the menus stay; "Game.log" and stderr say which file failed, as
+// for a level.
+int Init_Failed(const std::string& why) {
+    Model_Free(pDifficultyScene);
+    pDifficultyScene = nullptr;
+    Log_Report(("Difficulty screen \"Difficulity.3ds\" failed to load: " + why).c_str());
+    return 0;
+}
+
 } // namespace
 
 float Difficulty_Progress(int64_t elapsed) {
@@ -140,15 +151,14 @@ int Difficulty_Init() {
     Difficulty_Free();
     Loading_Frame();
     pDifficultyScene = Model_Load("Difficulity.3ds");
-    if (!pDifficultyScene) return 0;
+    if (!pDifficultyScene) return Init_Failed("the scene file is missing or malformed");
     Model* scene = pDifficultyScene;
     for (int m = 0; m < scene->nMeshes; m++) Matrix_Identity(&scene->pMeshes[m].mMatrix);
+    if (!Texture_Load_Materials(scene, kTextureFolder))
+        return Init_Failed(Texture_Missing_Text(scene, kTextureFolder));
     // A scene without its three cameras could not show every view.
-    if (!Texture_Load_Materials(scene, "Textures\\") || !Find_Cameras(scene)) {
-        Model_Free(scene);
-        pDifficultyScene = nullptr;
-        return 0;
-    }
+    if (!Find_Cameras(scene))
+        return Init_Failed("it lacks a camera \"easy_med\", \"med_hard\" or a third one");
     nDifficulty = nPrevDifficulty = DIFFICULTY_MEDIUM;
     nDifficultyTime = (int)(Clock_Ms() - 5000u); // wraps as the clock does
     for (int l = 0; l < scene->nLights; l++) {

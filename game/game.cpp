@@ -35,16 +35,25 @@ namespace {
 const char kLog[] = "Game.log";
 
 // The step start-up is at, for the line the program prints when it stops there.
-char g_Step[96] = "";
+char g_Step[320] = "";
+const char* g_StepName = "";
 
 // Logs the step's line (when there is one) and makes it the step start-up is at, with the
 // one file it needs where there is one.
 void Step(const char* line, const char* name, const char* file = nullptr) {
     if (line) Log_Write(line);
+    g_StepName = name;
     if (file)
         snprintf(g_Step, sizeof g_Step, "%s \"%s\"", name, file);
     else
         snprintf(g_Step, sizeof g_Step, "%s", name);
+}
+
+// A step that loads a group of files stops naming the one that failed (none when it ran
+// out of memory).
+int Stop_At(const char* file) {
+    Step(nullptr, g_StepName, file);
+    return 0;
 }
 
 // A side scaled by a single-precision constant, truncated.
@@ -155,7 +164,7 @@ int Game_Init(int width, int height, HWND) {
     Texture_Manager_Init(width, height);
     Log_Write("      - OK");
     Step("    - Particle systems", "Particle systems", "Particles.ini");
-    if (!Particles_Init("Particles.ini")) return 0;
+    if (!Particles_Init("Particles.ini")) return Stop_At(Particles_Failed_File());
     Log_Write("      - OK");
     if (Platform_Close_Asked()) return 0;
     Step("    - Rasterizer", "Rasterizer");
@@ -165,7 +174,7 @@ int Game_Init(int width, int height, HWND) {
     if (Platform_Close_Asked()) return 0;
 
     Step("  - Preparing intro", "Preparing intro");
-    if (!Intro_Init()) return 0;
+    if (!Intro_Init()) return Stop_At(Intro_Failed_File());
     Log_Write("    - OK");
     if (Platform_Close_Asked()) return 0;
 

@@ -22,7 +22,7 @@ int Game_Init(int width, int height, HWND window);
 void Game_Shutdown();
 int Game_Get_State();
 // The start-up step Game_Init was at when it last returned, as its log line names it,
-// with the file it needed where that is one file.
+// with the file that failed (or the one file the step needs).
 const char* Game_Init_Step();
 
 struct Image;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 Model* pIntroScene = nullptr;
@@ -35,6 +36,8 @@ constexpr char kSkipText[] = "-Skipping intro- (not enough memory)";
 
 int nWantedFrames = 200;
 int bFailFrames = 0;
+// The file the last Intro_Init stopped at; empty when it stopped for want of memory.
+std::string g_FailedFile;
 
 void Free_Intro() {
     Model_Free(pIntroScene);
@@ -45,7 +48,8 @@ void Free_Intro() {
 }
 
 // Init's way out on a failure: nothing it made stays behind.
-int Fail_Init(Ripple_Field* field) {
+int Fail_Init(Ripple_Field* field, const char* file = nullptr) {
+    if (file) g_FailedFile = file;
     Ripple_Free(field);
     Free_Intro();
     return 0;
@@ -113,21 +117,23 @@ void Lighten_Scene(Model* scene) {
     }
 }
 
-int Load_Textures(Model* scene) {
+// 0 at the first texture that does not load, its path in *failed.
+int Load_Textures(Model* scene, std::string* failed) {
     for (int i = 0; i < scene->nMaterials; i++) {
         Material* material = &scene->pMaterials[i];
         const char* name = material->szName ? material->szName : "";
+        std::string path = std::string("Textures\\") + name + ".atx";
         if (strcasecmp(name, "Bump_Map") == 0) {
             nBumpMaterial = i;
             material->nType = 3;
             // Zero, so that an intro without its frames shows a flat surface.
             material->pOffsetMap = (int*)calloc(kCells, sizeof(int));
             if (!material->pOffsetMap) return 0;
-            if (!Texture_Load_ATX("Textures\\Lava.atx", material)) return 0;
-        } else {
-            char path[128];
-            snprintf(path, sizeof path, "Textures\\%s.atx", name);
-            if (!Texture_Load_ATX(path, material)) return 0;
+            path = "Textures\\Lava.atx";
+        }
+        if (!Texture_Load_ATX(path.c_str(), material)) {
+            *failed = path;
+            return 0;
         }
     }
     return 1;
@@ -256,14 +262,15 @@ void Intro_Testing_Fail_Frames(int fail) {
 
 int Intro_Init() {
     Free_Intro();
+    g_FailedFile.clear();
     Ripple_Field* field = Ripple_Create(INTRO_SIZE, INTRO_SIZE);
     if (!field) return 0;
     pIntroScene = Model_Load("QWorld.3ds");
-    if (!pIntroScene || pIntroScene->nCameras < 1) return Fail_Init(field);
+    if (!pIntroScene || pIntroScene->nCameras < 1) return Fail_Init(field, "QWorld.3ds");
     Lighten_Scene(pIntroScene);
-    if (!Load_Textures(pIntroScene)) return Fail_Init(field);
+    if (!Load_Textures(pIntroScene, &g_FailedFile)) return Fail_Init(field);
     std::vector<Intro_Segment> segments;
-    if (!Intro_Read_Segments(&segments)) return Fail_Init(field);
+    if (!Intro_Read_Segments(&segments)) return Fail_Init(field, "Intro.ini");
 
     nIntroFrames = nWantedFrames;
     pIntroFrames = bFailFrames ? nullptr : (uint8_t*)malloc(size_t(nIntroFrames) * kCells);
@@ -271,7 +278,7 @@ int Intro_Init() {
         Ripple_Free(field);
         return 1;
     }
-    if (nBumpMaterial < 0) return Fail_Init(field);
+    if (nBumpMaterial < 0) return Fail_Init(field, "QWorld.3ds");
     for (const auto& [x, y] : Intro_Stamp_Points(segments)) Ripple_Drop(field, x, y, 0, 0, 0, 8);
 
     // Each frame is built in its place: the same bytes as through a separate buffer.
@@ -282,6 +289,10 @@ int Intro_Init() {
     }
     Ripple_Free(field);
     return 1;
+}
+
+const char* Intro_Failed_File() {
+    return g_FailedFile.empty() ? nullptr : g_FailedFile.c_str();
 }
 
 void Intro_Frame(uint32_t* frame) {

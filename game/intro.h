@@ -16,3 +16,6 @@ void Intro_Frame(uint32_t* frame);
 void Intro_Skip();
 // 1 when the intro is ready (it may run without its frames), 0 on a missing file.
 int Intro_Init();
+// After a 0 from Intro_Init: the file it stopped at ("QWorld.3ds", a texture,
+// "Intro.ini"), or null when it ran out of memory.
+const char* Intro_Failed_File();

@@ -61,12 +61,7 @@ int Level_Load_Failed(const char* file, const std::string& why) {
 
 // The material whose texture stopped the loading: the first without one.
 std::string Missing_Texture(const Model* world) {
-    for (int m = 0; m < world->nMaterials; m++)
-        if (!world->pMaterials[m].pTexture)
-            return "no texture \"" + std::string(kTextureFolder) +
-                   std::string(world->pMaterials[m].szName ? world->pMaterials[m].szName : "") +
-                   "\" (.pic or .atx)";
-    return "its textures cannot be loaded";
+    return Texture_Missing_Text(world, kTextureFolder);
 }
 
 // What stopped the world's build: the model that did not load, when that was it.

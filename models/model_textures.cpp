@@ -81,6 +81,15 @@ int Texture_Load_Materials(Model* model, const char* directory) {
     return 1;
 }
 
+std::string Texture_Missing_Text(const Model* model, const char* directory) {
+    for (int m = 0; model && m < model->nMaterials; m++)
+        if (!model->pMaterials[m].pTexture)
+            return "no texture \"" + std::string(directory ? directory : "") +
+                   std::string(model->pMaterials[m].szName ? model->pMaterials[m].szName : "") +
+                   "\" (.pic or .atx)";
+    return "its textures cannot be loaded";
+}
+
 void Texture_Animate(Model* model) {
     if (!model) return;
     uint32_t now = Clock_Ms();

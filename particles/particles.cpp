@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kTextSize = 255; // at most 254 characters of a name or material
 
+// The file the last Particles_Init stopped at, for start-up to name.
+std::string g_FailedFile;
+
 char* Copy_Text(const char* text) {
     const size_t n = std::strlen(text) + 1;
     char* copy = (char*)std::malloc(n);
@@ -77,7 +80,10 @@ int Read_Template(const Ini_Index* file, int i, char* scratch, Particle_System* 
     // The path is built apart from the scratch text: a name of 254 characters plus the
     // extension would not fit there.
     const std::string texture = std::string(scratch) + ".atx";
-    if (!Texture_Load_ATX(texture.c_str(), &e->Material)) return 0;
+    if (!Texture_Load_ATX(texture.c_str(), &e->Material)) {
+        g_FailedFile = texture;
+        return 0;
+    }
     return Read_Int(file, i, "Particle_Buffer", &e->Particle_Buffer) &&
            Read_Int(file, i, "Quantum", &e->Quantum) &&
            Read_Int(file, i, "Interval", &e->Interval) &&
@@ -148,6 +154,7 @@ int Particles_Init(const char* file) {
     Particles_Free(); // a second start-up must not leak the first
     fParticleTimeScale = 1.0f;
     if (!file) return 0;
+    g_FailedFile = file;
     char* scratch = (char*)std::malloc(256);
     if (!scratch) return 0;
     int count = 0;
@@ -179,6 +186,10 @@ int Particles_Init(const char* file) {
     Ini_Index_Free(index);
     std::free(scratch);
     return ok;
+}
+
+const char* Particles_Failed_File() {
+    return g_FailedFile.c_str();
 }
 
 void Particles_Free() {

@@ -65,6 +65,9 @@ extern float fParticleTimeScale;
 
 // 1 when every template and its texture loaded, else 0.
 int Particles_Init(const char* file);
+// After a 0 from Particles_Init: the file it stopped at, the definition file or the
+// texture of a template.
+const char* Particles_Failed_File();
 void Particles_Free();
 // The first template with this Id, or null.
 Particle_System* Particles_Find_Emitter(int id);

@@ -312,34 +312,56 @@ TEST_F(Difficulty, GreyLightFallsOffOverThreeThousandUnits) {
     EXPECT_FLOAT_EQ(sky->fB, 140);
 }
 
+// A file cut short to its first bytes.
+void Cut_Short(const char* file) {
+    std::filesystem::resize_file(file, 10);
+}
+
+// The menus stay, and one line in "Game.log" and on stderr names the file that failed.
 TEST_F(Difficulty, InitFailuresLeaveTheMenu) {
     struct Case {
         const char* what;
         std::function<void()> spoil;
+        const char* named;
     } cases[] = {
-        {"no scene", [] { std::filesystem::remove("Difficulity.3ds"); }},
-        {"no sky texture", [] { std::filesystem::remove("Textures/Sky.atx"); }},
+        {"no scene", [] { std::filesystem::remove("Difficulity.3ds"); }, "Difficulity.3ds"},
+        {"no sky texture", [] { std::filesystem::remove("Textures/Sky.atx"); },
+         "\"Textures\\Sky\""},
         {"only two cameras",
          [] {
              W3ds_Scene s = Asset_Difficulty_Scene();
              s.cameras.pop_back();
              s.nodes.resize(s.nodes.size() - 2);
              Asset_Write_Difficulty("", s);
-         }},
+         },
+         "Difficulity.3ds"},
         {"no med_hard",
          [] {
              W3ds_Scene s = Asset_Difficulty_Scene();
              s.cameras[1].name = s.nodes[2].name = s.nodes[3].name = "other";
              Asset_Write_Difficulty("", s);
-         }},
+         },
+         "Difficulity.3ds"},
+        {"a broken scene", [] { Cut_Short("Difficulity.3ds"); }, "Difficulity.3ds"},
+        {"no floor texture", [] { std::filesystem::remove("Textures/Stone.atx"); },
+         "\"Textures\\Stone\""},
+        {"a broken sky texture", [] { Cut_Short("Textures/Sky.atx"); }, "\"Textures\\Sky\""},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Asset_Write_Difficulty("", Asset_Difficulty_Scene()), 1);
         c.spoil();
+        std::filesystem::remove("Game.log");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Difficulty_Init(), 0) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(GameState, STATE_MENU) << c.what;
         EXPECT_EQ(pDifficultyScene, nullptr) << c.what;
         EXPECT_EQ(nLiveSystems, 0) << c.what;
+        const std::string log = Test_Dir::Read("Game.log");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
+        EXPECT_NE(log.find("\"Difficulity.3ds\""), std::string::npos) << c.what << ": " << log;
+        EXPECT_NE(log.find(c.named), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(err, "Quarrow & Vorda: " + log) << c.what;
     }
 }
 

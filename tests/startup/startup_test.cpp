@@ -2,6 +2,9 @@
 #include "tests/startup/startup_data.h"
 #include "tests/startup/startup_fixture.h"
 
+#include "assets/particles/flare.h"
+#include "assets/sample_data/sample_pieces.h"
+
 #include "game/game.h"
 #include "game/intro.h"
 #include "game/levels.h"
@@ -146,17 +149,25 @@ TEST_F(Startup_Test, ShutdownBeforeOrDuringAFailedStartDoesNothing) {
     EXPECT_EQ(pBigFont, kept);
 }
 
-// A required file missing: start-up stops, and the log's last line names the step.
+// What start-up reads of the sample data: all of it but the levels, the slow part.
+int Write_Sample_Data() {
+    return Sample_Write_Images() && Particles_Write_Game_Files("") == 1 &&
+           Sample_Write_World_Textures() && Sample_Write_Menus() && Sample_Write_Screens();
+}
+
+// A required file missing: start-up stops, the log's last line names the step, and the
+// step names the file.
 struct Missing_Case {
     const char* file;
     const char* last_line;
     const char* step; // as Game_Init_Step names it
+    int (*write)() = Startup_Data_Write;
 };
 
 struct Missing_File : Startup_Test, ::testing::WithParamInterface<Missing_Case> {};
 
 TEST_P(Missing_File, StopsAtItsStep) {
-    ASSERT_EQ(Startup_Data_Write(), 1);
+    ASSERT_EQ(GetParam().write(), 1);
     ASSERT_TRUE(std::filesystem::remove(GetParam().file));
     EXPECT_EQ(Game_Init(64, 48, nullptr), 0);
     EXPECT_EQ(Game_Get_State(), STATE_INIT);
@@ -168,18 +179,43 @@ TEST_P(Missing_File, StopsAtItsStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, Missing_File,
-    ::testing::Values(Missing_Case{"BigFont.jpg", "  - Loading", "Loading \"BigFont.jpg\""},
-                      Missing_Case{"BigFont_Mask.tga", "  - Loading",
-                                   "Loading \"BigFont_Mask.tga\""},
-                      Missing_Case{"Inv.jpg", "  - Loading", "Loading \"Inv.jpg\""},
-                      Missing_Case{"Inv_Mask.tga", "  - Loading", "Loading \"Inv_Mask.tga\""},
-                      Missing_Case{"Menu.ini", "    - Menu", "Menu \"Menu.ini\""},
-                      Missing_Case{"Font.bmp", "    - Font engine", "Font engine \"Font.bmp\""},
-                      Missing_Case{"Particles.ini", "    - Particle systems",
-                                   "Particle systems \"Particles.ini\""},
-                      Missing_Case{"QWorld.3ds", "  - Preparing intro", "Preparing intro"},
-                      Missing_Case{"Textures/Lava.atx", "  - Preparing intro", "Preparing intro"},
-                      Missing_Case{"Intro.ini", "  - Preparing intro", "Preparing intro"}));
+    ::testing::Values(
+        Missing_Case{"BigFont.jpg", "  - Loading", "Loading \"BigFont.jpg\""},
+        Missing_Case{"BigFont_Mask.tga", "  - Loading", "Loading \"BigFont_Mask.tga\""},
+        Missing_Case{"Inv.jpg", "  - Loading", "Loading \"Inv.jpg\""},
+        Missing_Case{"Inv_Mask.tga", "  - Loading", "Loading \"Inv_Mask.tga\""},
+        Missing_Case{"Menu.ini", "    - Menu", "Menu \"Menu.ini\""},
+        Missing_Case{"Font.bmp", "    - Font engine", "Font engine \"Font.bmp\""},
+        Missing_Case{"Particles.ini", "    - Particle systems",
+                     "Particle systems \"Particles.ini\""},
+        Missing_Case{"QWorld.3ds", "  - Preparing intro", "Preparing intro \"QWorld.3ds\""},
+        Missing_Case{"Textures/Lava.atx", "  - Preparing intro",
+                     "Preparing intro \"Textures\\Lava.atx\""},
+        Missing_Case{"Intro.ini", "  - Preparing intro", "Preparing intro \"Intro.ini\""}));
+
+// Every file of the sample data that start-up cannot do without.
+INSTANTIATE_TEST_SUITE_P(
+    SampleData, Missing_File,
+    ::testing::ValuesIn(std::vector<Missing_Case>{
+        {"BigFont.jpg", "  - Loading", "Loading \"BigFont.jpg\"", Write_Sample_Data},
+        {"BigFont_Mask.tga", "  - Loading", "Loading \"BigFont_Mask.tga\"", Write_Sample_Data},
+        {"Inv.jpg", "  - Loading", "Loading \"Inv.jpg\"", Write_Sample_Data},
+        {"Inv_Mask.tga", "  - Loading", "Loading \"Inv_Mask.tga\"", Write_Sample_Data},
+        {"Menu.ini", "    - Menu", "Menu \"Menu.ini\"", Write_Sample_Data},
+        {"Font.bmp", "    - Font engine", "Font engine \"Font.bmp\"", Write_Sample_Data},
+        {"Particles.ini", "    - Particle systems", "Particle systems \"Particles.ini\"",
+         Write_Sample_Data},
+        {"Flare.atx", "    - Particle systems", "Particle systems \"Flare.atx\"",
+         Write_Sample_Data},
+        {"Flare_Green.atx", "    - Particle systems", "Particle systems \"Flare_Green.atx\"",
+         Write_Sample_Data},
+        {"Flare_Blue.atx", "    - Particle systems", "Particle systems \"Flare_Blue.atx\"",
+         Write_Sample_Data},
+        {"QWorld.3ds", "  - Preparing intro", "Preparing intro \"QWorld.3ds\"", Write_Sample_Data},
+        {"Textures/Lava.atx", "  - Preparing intro", "Preparing intro \"Textures\\Lava.atx\"",
+         Write_Sample_Data},
+        {"Intro.ini", "  - Preparing intro", "Preparing intro \"Intro.ini\"", Write_Sample_Data},
+    }));
 
 struct HUD_Case {
     int w, h;
