@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 Scan_Edge_Chain LeftEdges, RightEdges;
 
@@ -463,7 +464,17 @@ int Raster_Scan_Polygon(const Clip_Polygon* polygon, Material* material) {
     return 1;
 }
 
-int Grad_Setup(const Clip_Polygon* polygon, float width, float height) {
+namespace {
+
+// One quantity fitted over the screen: scale times a vertex field, over z.
+struct Fitted {
+    Gradients* out;
+    float Vertex::*field;
+    float scale;
+};
+
+// 1/z and each quantity's gradients, fitted to the polygon's best triple of corners.
+int Fit_Gradients(const Clip_Polygon* polygon, std::initializer_list<Fitted> quantities) {
     if (polygon->nVertices < 3) return 0;
     int k[3];
     float d;
@@ -471,50 +482,30 @@ int Grad_Setup(const Clip_Polygon* polygon, float width, float height) {
     const Vertex& p0 = polygon->Vertices[k[0]];
     const Vertex& p1 = polygon->Vertices[k[1]];
     const Vertex& p2 = polygon->Vertices[k[2]];
-    float q[3], u[3], v[3], s[3], t[3], l[3];
-    const Vertex* p[3] = {&p0, &p1, &p2};
-    for (int i = 0; i < 3; i++) {
-        q[i] = 1.0f / p[i]->fZ;
-        u[i] = width * p[i]->fU * q[i];
-        v[i] = height * p[i]->fV * q[i];
-        s[i] = p[i]->fS * q[i];
-        t[i] = p[i]->fT * q[i];
-        l[i] = p[i]->fR * q[i];
-    }
-    gU = Fit(u[0], u[1], u[2], p0, p1, p2, d);
-    gV = Fit(v[0], v[1], v[2], p0, p1, p2, d);
-    gS = Fit(s[0], s[1], s[2], p0, p1, p2, d);
-    gT = Fit(t[0], t[1], t[2], p0, p1, p2, d);
+    const float q[3] = {1.0f / p0.fZ, 1.0f / p1.fZ, 1.0f / p2.fZ};
     gQ = Fit(q[0], q[1], q[2], p0, p1, p2, d);
-    gL = Fit(l[0], l[1], l[2], p0, p1, p2, d);
+    for (const Fitted& f : quantities)
+        *f.out = Fit(f.scale * (p0.*f.field) * q[0], f.scale * (p1.*f.field) * q[1],
+                     f.scale * (p2.*f.field) * q[2], p0, p1, p2, d);
     return 1;
 }
 
+} // namespace
+
+int Grad_Setup(const Clip_Polygon* polygon, float width, float height) {
+    return Fit_Gradients(polygon, {{&gU, &Vertex::fU, width},
+                                   {&gV, &Vertex::fV, height},
+                                   {&gS, &Vertex::fS, 1.0f},
+                                   {&gT, &Vertex::fT, 1.0f},
+                                   {&gL, &Vertex::fR, 1.0f}});
+}
+
 int Grad_Setup_RGB(const Clip_Polygon* polygon, float width, float height) {
-    if (polygon->nVertices < 3) return 0;
-    int k[3];
-    float d;
-    if (!Fit_Triple(polygon, k, &d)) return 0;
-    const Vertex& p0 = polygon->Vertices[k[0]];
-    const Vertex& p1 = polygon->Vertices[k[1]];
-    const Vertex& p2 = polygon->Vertices[k[2]];
-    float q[3], u[3], v[3], r[3], g[3], b[3];
-    const Vertex* p[3] = {&p0, &p1, &p2};
-    for (int i = 0; i < 3; i++) {
-        q[i] = 1.0f / p[i]->fZ;
-        u[i] = width * p[i]->fU * q[i];
-        v[i] = height * p[i]->fV * q[i];
-        r[i] = p[i]->fR * q[i];
-        g[i] = p[i]->fG * q[i];
-        b[i] = p[i]->fB * q[i];
-    }
-    gU = Fit(u[0], u[1], u[2], p0, p1, p2, d);
-    gV = Fit(v[0], v[1], v[2], p0, p1, p2, d);
-    gQ = Fit(q[0], q[1], q[2], p0, p1, p2, d);
-    gR = Fit(r[0], r[1], r[2], p0, p1, p2, d);
-    gG = Fit(g[0], g[1], g[2], p0, p1, p2, d);
-    gB = Fit(b[0], b[1], b[2], p0, p1, p2, d);
-    return 1;
+    return Fit_Gradients(polygon, {{&gU, &Vertex::fU, width},
+                                   {&gV, &Vertex::fV, height},
+                                   {&gR, &Vertex::fR, 1.0f},
+                                   {&gG, &Vertex::fG, 1.0f},
+                                   {&gB, &Vertex::fB, 1.0f}});
 }
 
 int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {
