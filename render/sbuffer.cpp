@@ -91,58 +91,22 @@ Span* Take_Pool_Node() {
     return &pSpanBlocks[nSpanBlock][nSpanNext++];
 }
 
+// Links node in between two neighbours of the chain (prev null: at the front; next null:
+// at the end).
+inline void Link_Between(Span_Line* line, Span* prev, Span* next, Span* node) {
+    node->pPrev = prev;
+    node->pNext = next;
+    (prev ? prev->pNext : line->pFirst) = node;
+    (next ? next->pPrev : line->pLast) = node;
+}
+
 inline void Link_Last(Span_Line* line, Span* node) {
-    node->pNext = nullptr;
-    node->pPrev = line->pLast;
-    if (line->pLast)
-        line->pLast->pNext = node;
-    else
-        line->pFirst = node;
-    line->pLast = node;
+    Link_Between(line, line->pLast, nullptr, node);
 }
 
 inline void Unlink(Span_Line* line, Span* node) {
-    if (node->pPrev)
-        node->pPrev->pNext = node->pNext;
-    else
-        line->pFirst = node->pNext;
-    if (node->pNext)
-        node->pNext->pPrev = node->pPrev;
-    else
-        line->pLast = node->pPrev;
-}
-
-inline void Link_Before(Span_Line* line, Span* at, Span* node) {
-    node->pNext = at;
-    node->pPrev = at->pPrev;
-    if (at->pPrev)
-        at->pPrev->pNext = node;
-    else
-        line->pFirst = node;
-    at->pPrev = node;
-}
-
-inline void Link_After(Span_Line* line, Span* at, Span* node) {
-    node->pPrev = at;
-    node->pNext = at->pNext;
-    if (at->pNext)
-        at->pNext->pPrev = node;
-    else
-        line->pLast = node;
-    at->pNext = node;
-}
-
-// A node for an insertion next to a live node: the chain's last spare, unlinked, or a
-// pool node.
-Span* Take_Loose_Node(Span_Line* line) {
-    if (line->nUsed < line->nNodes) {
-        Span* spare = line->pLast;
-        Unlink(line, spare);
-        return spare;
-    }
-    Span* node = Take_Pool_Node();
-    if (node) line->nNodes++;
-    return node;
+    (node->pPrev ? node->pPrev->pNext : line->pFirst) = node->pNext;
+    (node->pNext ? node->pNext->pPrev : line->pLast) = node->pPrev;
 }
 
 __attribute__((noinline)) int Grow_Spares(Span_Line* line, int count) {
@@ -173,14 +137,14 @@ inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
 // Copies with a new x range, placed from spares (reserved beforehand) before or after at.
 inline Span* Put_Copy(Span_Line* line, Span* at, const Span* span, int xs, int xe, bool before) {
     Span* node = line->pLast; // a spare: the chain's last node
-    Unlink(line, node);
+    Unlink(line, node);       // first: it may be at's neighbour
     Copy_Values(node, span);
     node->nXStart = xs;
     node->nXEnd = xe;
     if (before)
-        Link_Before(line, at, node);
+        Link_Between(line, at->pPrev, at, node);
     else
-        Link_After(line, at, node);
+        Link_Between(line, at, at->pNext, node);
     line->nUsed++;
     return node;
 }
@@ -191,6 +155,14 @@ inline Span* Put_Before(Span_Line* line, Span* at, const Span* span, int xs, int
 
 inline Span* Put_After(Span_Line* line, Span* at, const Span* span, int xs, int xe) {
     return Put_Copy(line, at, span, xs, xe, false);
+}
+
+// A whole copy of span beside a live node, for the node operations; null when no node
+// can be had.
+Span* Insert_Copy(Span_Line* line, Span* at, const Span* span, bool before) {
+    Drop_Hints();
+    if (!Reserve_Spares(line, 1)) return nullptr;
+    return Put_Copy(line, at, span, span->nXStart, span->nXEnd, before);
 }
 
 // The depth relation of two spans over their overlap [a, b).
@@ -231,11 +203,49 @@ inline Overlap Compare(const Span* n, const Span* x, int a, int b) {
     return Compare(Depth{n->fInvZ0, n->fInvZDx}, x, a, b);
 }
 
-// Which of the cases 3 to 11 an overlap of N [ns, ne) with X [os, oe) is.
-inline int Case_Of(int ns, int ne, int os, int oe) {
-    if (ns < os) return ne < oe ? 3 : ne == oe ? 9 : 11;
-    if (ns == os) return ne < oe ? 6 : ne == oe ? 10 : 7;
-    return ne < oe ? 4 : ne == oe ? 8 : 5;
+// How an overlap of N with X is shared: their 1/z lines cross inside it, with N or with X
+// in front left of the crossing, or they do not, and N or X is in front all over it.
+enum Outcome { N_LEFT_OF_CROSS, X_LEFT_OF_CROSS, N_IN_FRONT, X_IN_FRONT };
+
+inline Outcome Outcome_Of(const Overlap& o) {
+    return o.bCross ? (o.bNLeft ? N_LEFT_OF_CROSS : X_LEFT_OF_CROSS)
+                    : (o.bNMid ? N_IN_FRONT : X_IN_FRONT);
+}
+
+// Where an end of N lies against the same end of X.
+enum Side { LEFT, SAME, RIGHT };
+
+inline Side Side_Of(int n_end, int x_end) {
+    return n_end < x_end ? LEFT : n_end == x_end ? SAME : RIGHT;
+}
+
+// The nodes an overlap places, by the sides of N's start and of its end against X's and
+// by the outcome; -1 where X's node becomes a spare. An N that ends right of X goes on to
+// the next live span with the part that is left of it.
+constexpr int8_t kNodes[3][3][4] = {
+    // N_LEFT_OF_CROSS, X_LEFT_OF_CROSS, N_IN_FRONT, X_IN_FRONT; by N's end: LEFT, SAME, RIGHT
+    {{1, 3, 1, 1}, {1, 2, 0, 1}, {1, 1, -1, 1}}, // N starts left of X
+    {{1, 2, 1, 0}, {1, 1, 0, 0}, {1, 0, -1, 0}}, // with X
+    {{2, 2, 2, 0}, {2, 1, 1, 0}, {2, 0, 0, 0}}}; // inside X
+
+inline int Nodes_Of(int ns, int ne, int os, int oe, Outcome k) {
+    return kNodes[Side_Of(ns, os)][Side_Of(ne, oe)][k];
+}
+
+// The most nodes of the table, from the rows of N's ends on the given side of X's on.
+constexpr int Most_Nodes(Side from) {
+    int most = 0;
+    for (const auto& start : kNodes)
+        for (int end = from; end <= RIGHT; end++)
+            for (int count : start[end]) most = count > most ? count : most;
+    return most;
+}
+constexpr int kMostNodes = Most_Nodes(LEFT);    // any overlap, and N placed whole (1)
+constexpr int kMostGoingOn = Most_Nodes(RIGHT); // an overlap N goes on from
+
+// Where the part of N still to place starts once an overlap that N goes on from is done.
+inline int Rest_Start(Outcome k, int ns, int xi, int oe) {
+    return k == X_LEFT_OF_CROSS ? xi : k == N_IN_FRONT ? ns : oe;
 }
 
 // Nodes the pool can hand out without growing.
@@ -266,27 +276,10 @@ int Plan_Nodes(const Span* n, const Span* x, int remaining) {
         }
         if (ns < oe) {
             const Overlap o = Compare(n, x, ns > os ? ns : os, ne < oe ? ne : oe);
-            const int k = o.bCross ? (o.bNLeft ? 0 : 1) : (o.bNMid ? 2 : 3);
-            if (ne < oe || ne == oe) {
-                // Cases that finish: 3, 4, 6 (ne < oe) and 9, 8, 10 (ne = oe).
-                static const int need[2][3][4] = {
-                    {{1, 3, 1, 1}, {1, 2, 1, 0}, {2, 2, 2, 0}},  // ne < oe: ns <, =, > os
-                    {{1, 2, 0, 1}, {1, 1, 0, 0}, {2, 1, 1, 0}}}; // ne = oe
-                const int c = ns < os ? 0 : ns == os ? 1 : 2;
-                place(need[ne == oe][c][k]);
-                return peak;
-            }
-            if (ns > os) { // case 5
-                if (k == 0) place(2);
-                if (k != 2) ns = k == 1 ? o.xi : oe;
-            } else { // cases 7 (ns = os) and 11 (ns < os)
-                if (k == 2) {
-                    held--; // X becomes a spare
-                } else {
-                    if (k == 0 || ns < os) place(1);
-                    ns = k == 1 ? o.xi : oe;
-                }
-            }
+            const Outcome k = Outcome_Of(o);
+            place(Nodes_Of(ns, ne, os, oe, k));
+            if (ne <= oe) return peak;
+            ns = Rest_Start(k, ns, o.xi, oe);
         }
         if (remaining == 0) {
             place(1);
@@ -302,18 +295,19 @@ int Plan_Nodes(const Span* n, const Span* x, int remaining) {
 // span whole and the row keeps its old spans.
 int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remaining) {
     const Span* x = first;
-    // At most two nodes for each live span N overlaps, three for the last, one to append:
-    // when the spares and the pool hold that many, nothing can fail. Nearly always they
-    // do for every span of the row, and no node need be read.
-    const int bound_all = 3 + 2 * (remaining + 1);
+    // An upper bound first, from the most nodes any overlap places and the most of one
+    // that N goes on from, for every live span N overlaps: when the spares and the pool
+    // hold that many, nothing can fail. Nearly always they do for every span of the row,
+    // and no node need be read.
+    const int bound_all = kMostNodes + kMostGoingOn * (remaining + 1);
     const int spares = line->nNodes - line->nUsed;
     if (bound_all <= spares) return 1;
     const int limit = spares + Pool_Available();
     if (bound_all <= limit) return 1;
-    int bound = 3;
+    int bound = kMostNodes;
     for (int left = remaining; bound <= limit; left--, x = x->pNext) {
         if (x->nXStart >= n->nXEnd) return 1;
-        bound += 2;
+        bound += kMostGoingOn;
         if (left == 0) {
             if (bound <= limit) return 1;
             break;
@@ -500,23 +494,11 @@ Span* SBuffer_Append_Span(Span_Line* line, const Span* span) {
 }
 
 Span* SBuffer_Insert_Before(Span_Line* line, Span* node, const Span* span) {
-    Drop_Hints();
-    Span* fresh = Take_Loose_Node(line);
-    if (!fresh) return nullptr;
-    Copy_Values(fresh, span);
-    Link_Before(line, node, fresh);
-    line->nUsed++;
-    return fresh;
+    return Insert_Copy(line, node, span, true);
 }
 
 Span* SBuffer_Insert_After(Span_Line* line, Span* node, const Span* span) {
-    Drop_Hints();
-    Span* fresh = Take_Loose_Node(line);
-    if (!fresh) return nullptr;
-    Copy_Values(fresh, span);
-    Link_After(line, node, fresh);
-    line->nUsed++;
-    return fresh;
+    return Insert_Copy(line, node, span, false);
 }
 
 namespace {
@@ -539,6 +521,12 @@ void SBuffer_Remove_Span(Span_Line* line, Span* node) {
 
 namespace {
 
+// Places N[xs, xm) after x and, when xm < xe, X[xm, xe) after that; the last piece.
+inline Span* Put_Cut(Span_Line* line, Span* x, const Span* n, int xs, int xm, int xe) {
+    Span* p = Put_After(line, x, n, xs, xm);
+    return xm < xe ? Put_After(line, p, x, xm, xe) : p;
+}
+
 // The insertion from x, the first live span N does not lie wholly right of, on.
 __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int remaining) {
     if (!Enough_Nodes(line, n, x, remaining)) return; // N is dropped, the row unchanged
@@ -557,170 +545,47 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
             return;
         }
         if (ns < oe) {
-            const int a = ns > os ? ns : os;
-            const int b = ne < oe ? ne : oe;
-            const Overlap o = Compare(depth, x, a, b);
+            const Overlap o = Compare(depth, x, ns > os ? ns : os, ne < oe ? ne : oe);
             const int xi = o.xi;
-            // Outcome index: 0 crossing with N left, 1 crossing with X left, 2 N at the
-            // midpoint, 3 X at the midpoint.
-            const int k = o.bCross ? (o.bNLeft ? 0 : 1) : (o.bNMid ? 2 : 3);
-            switch (Case_Of(ns, ne, os, oe)) {
-            case 3: {
-                static const int need[4] = {1, 3, 1, 1};
-                if (!Reserve_Spares(line, need[k])) return;
-                if (k == 0) {
+            const Outcome k = Outcome_Of(o);
+            if (!Reserve_Spares(line, Nodes_Of(ns, ne, os, oe, k))) return;
+            // Every piece is a copy of N or X with a new range; X's node keeps one of X's
+            // pieces, or takes N's.
+            switch (k) {
+            case N_LEFT_OF_CROSS:
+                if (ns > os) {
+                    tail = Put_Cut(line, x, n, ns, xi, oe);
+                    x->nXEnd = ns;
+                } else {
                     x->nXStart = xi;
                     Put_Before(line, x, n, ns, xi);
-                } else if (k == 1) {
-                    x->nXStart = ne;
-                    Span* p = Put_Before(line, x, n, xi, ne);
-                    p = Put_Before(line, p, x, os, xi);
-                    Put_Before(line, p, n, ns, os);
-                } else if (k == 2) {
-                    x->nXStart = ne;
-                    Put_Before(line, x, n, ns, ne);
-                } else {
-                    Put_Before(line, x, n, ns, os);
-                }
-                return;
-            }
-            case 4: {
-                static const int need[4] = {2, 2, 2, 0};
-                if (!Reserve_Spares(line, need[k])) return;
-                if (k == 0) {
-                    Span* p = Put_After(line, x, n, ns, xi);
-                    Put_After(line, p, x, xi, oe);
-                    x->nXEnd = ns;
-                } else if (k == 1) {
-                    Span* p = Put_After(line, x, n, xi, ne);
-                    Put_After(line, p, x, ne, oe);
-                    x->nXEnd = xi;
-                } else if (k == 2) {
-                    Span* p = Put_After(line, x, n, ns, ne);
-                    Put_After(line, p, x, ne, oe);
-                    x->nXEnd = ns;
-                }
-                return;
-            }
-            case 5: {
-                if (k == 0) {
-                    if (!Reserve_Spares(line, 2)) return;
-                    Span* p = Put_After(line, x, n, ns, xi);
-                    tail = Put_After(line, p, x, xi, oe);
-                    x->nXEnd = ns;
-                    n->nXStart = oe;
-                } else if (k == 1) {
-                    x->nXEnd = xi;
-                    n->nXStart = xi;
-                } else if (k == 2) {
-                    x->nXEnd = ns;
-                } else {
-                    n->nXStart = oe;
                 }
                 break;
-            }
-            case 6: {
-                static const int need[4] = {1, 2, 1, 0};
-                if (!Reserve_Spares(line, need[k])) return;
-                if (k == 0) {
-                    x->nXStart = xi;
-                    Put_Before(line, x, n, ns, xi);
-                } else if (k == 1) {
-                    Span* p = Put_After(line, x, n, xi, ne);
-                    Put_After(line, p, x, ne, oe);
-                    x->nXEnd = xi;
-                } else if (k == 2) {
+            case X_LEFT_OF_CROSS:
+                if (ne <= oe) Put_Cut(line, x, n, xi, ne, oe);
+                x->nXEnd = xi;
+                if (ns < os) Put_Before(line, x, n, ns, os);
+                break;
+            case N_IN_FRONT:
+                if (ns > os) {
+                    x->nXEnd = ns;
+                    if (ne <= oe) Put_Cut(line, x, n, ns, ne, oe);
+                } else if (ne < oe) {
                     x->nXStart = ne;
                     Put_Before(line, x, n, ns, ne);
-                }
-                return;
-            }
-            case 7: {
-                if (k == 0) {
-                    if (!Reserve_Spares(line, 1)) return;
-                    x->nXStart = xi;
-                    Put_Before(line, x, n, ns, xi);
-                    n->nXStart = oe;
-                } else if (k == 1) {
-                    x->nXEnd = xi;
-                    n->nXStart = xi;
-                } else if (k == 2) {
-                    tail = x->pPrev;
-                    Remove_Live(line, x);
-                } else {
-                    n->nXStart = oe;
-                }
-                break;
-            }
-            case 8: {
-                static const int need[4] = {2, 1, 1, 0};
-                if (!Reserve_Spares(line, need[k])) return;
-                if (k == 0) {
-                    Span* p = Put_After(line, x, n, ns, xi);
-                    Put_After(line, p, x, xi, oe);
-                    x->nXEnd = ns;
-                } else if (k == 1) {
-                    x->nXEnd = xi;
-                    Put_After(line, x, n, xi, ne);
-                } else if (k == 2) {
-                    x->nXEnd = ns;
-                    Put_After(line, x, n, ns, ne);
-                }
-                return;
-            }
-            case 9: {
-                static const int need[4] = {1, 2, 0, 1};
-                if (!Reserve_Spares(line, need[k])) return;
-                if (k == 0) {
-                    x->nXStart = xi;
-                    Put_Before(line, x, n, ns, xi);
-                } else if (k == 1) {
-                    Put_After(line, x, n, xi, ne);
-                    x->nXEnd = xi;
-                    Put_Before(line, x, n, ns, os);
-                } else if (k == 2) {
+                } else if (ne == oe) {
                     Copy_Values(x, n);
                 } else {
-                    Put_Before(line, x, n, ns, os);
-                }
-                return;
-            }
-            case 10: {
-                static const int need[4] = {1, 1, 0, 0};
-                if (!Reserve_Spares(line, need[k])) return;
-                if (k == 0) {
-                    x->nXStart = xi;
-                    Put_Before(line, x, n, ns, xi);
-                } else if (k == 1) {
-                    x->nXEnd = xi;
-                    Put_After(line, x, n, xi, ne);
-                } else if (k == 2) {
-                    Copy_Values(x, n);
-                }
-                return;
-            }
-            default: { // case 11: ns < os, ne > oe
-                if (k == 0) {
-                    if (!Reserve_Spares(line, 1)) return;
-                    x->nXStart = xi;
-                    Put_Before(line, x, n, ns, xi);
-                    n->nXStart = oe;
-                } else if (k == 1) {
-                    if (!Reserve_Spares(line, 1)) return;
-                    x->nXEnd = xi;
-                    Put_Before(line, x, n, ns, os);
-                    n->nXStart = xi;
-                } else if (k == 2) {
                     tail = x->pPrev;
                     Remove_Live(line, x);
-                } else {
-                    if (!Reserve_Spares(line, 1)) return;
-                    Put_Before(line, x, n, ns, os);
-                    n->nXStart = oe;
                 }
                 break;
+            case X_IN_FRONT:
+                if (ns < os) Put_Before(line, x, n, ns, os);
+                break;
             }
-            }
+            if (ne <= oe) return;
+            n->nXStart = Rest_Start(k, ns, xi, oe);
         }
         // Go on with the live span that followed x, or append what is left of N.
         if (!next) {
