@@ -240,8 +240,9 @@ constexpr int Most_Nodes(Side from) {
             for (int count : start[end]) most = count > most ? count : most;
     return most;
 }
-constexpr int kMostNodes = Most_Nodes(LEFT);    // any overlap, and N placed whole (1)
-constexpr int kMostGoingOn = Most_Nodes(RIGHT); // an overlap N goes on from
+constexpr int kMostNodes = Most_Nodes(LEFT);    // by any overlap
+constexpr int kMostGoingOn = Most_Nodes(RIGHT); // by an overlap N goes on from
+static_assert(kMostNodes >= 1, "the bound covers N placed whole too");
 
 // Where the part of N still to place starts once an overlap that N goes on from is done.
 inline int Rest_Start(Outcome k, int ns, int xi, int oe) {
@@ -521,6 +522,13 @@ void SBuffer_Remove_Span(Span_Line* line, Span* node) {
 
 namespace {
 
+// Makes sure the row holds the spares for the pieces of an overlap; the table is read only
+// when the row may hold fewer than any overlap takes.
+inline int Reserve_Pieces(Span_Line* line, int ns, int ne, int os, int oe, Outcome k) {
+    return line->nNodes - line->nUsed >= kMostNodes ||
+           Reserve_Spares(line, Nodes_Of(ns, ne, os, oe, k));
+}
+
 // Places N[xs, xm) after x and, when xm < xe, X[xm, xe) after that; the last piece.
 inline Span* Put_Cut(Span_Line* line, Span* x, const Span* n, int xs, int xm, int xe) {
     Span* p = Put_After(line, x, n, xs, xm);
@@ -548,11 +556,11 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
             const Overlap o = Compare(depth, x, ns > os ? ns : os, ne < oe ? ne : oe);
             const int xi = o.xi;
             const Outcome k = Outcome_Of(o);
-            if (!Reserve_Spares(line, Nodes_Of(ns, ne, os, oe, k))) return;
-            // Every piece is a copy of N or X with a new range; X's node keeps one of X's
-            // pieces, or takes N's.
+            // Every piece is a copy of N or X with a new range, placed once its spares are
+            // reserved; X's node keeps one of X's pieces, or takes N's.
             switch (k) {
             case N_LEFT_OF_CROSS:
+                if (!Reserve_Pieces(line, ns, ne, os, oe, N_LEFT_OF_CROSS)) return;
                 if (ns > os) {
                     tail = Put_Cut(line, x, n, ns, xi, oe);
                     x->nXEnd = ns;
@@ -562,15 +570,18 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
                 }
                 break;
             case X_LEFT_OF_CROSS:
+                if (!Reserve_Pieces(line, ns, ne, os, oe, X_LEFT_OF_CROSS)) return;
                 if (ne <= oe) Put_Cut(line, x, n, xi, ne, oe);
                 x->nXEnd = xi;
                 if (ns < os) Put_Before(line, x, n, ns, os);
                 break;
             case N_IN_FRONT:
                 if (ns > os) {
+                    if (!Reserve_Pieces(line, ns, ne, os, oe, N_IN_FRONT)) return;
                     x->nXEnd = ns;
                     if (ne <= oe) Put_Cut(line, x, n, ns, ne, oe);
                 } else if (ne < oe) {
+                    if (!Reserve_Pieces(line, ns, ne, os, oe, N_IN_FRONT)) return;
                     x->nXStart = ne;
                     Put_Before(line, x, n, ns, ne);
                 } else if (ne == oe) {
@@ -581,7 +592,10 @@ __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int r
                 }
                 break;
             case X_IN_FRONT:
-                if (ns < os) Put_Before(line, x, n, ns, os);
+                if (ns < os) {
+                    if (!Reserve_Pieces(line, ns, ne, os, oe, X_IN_FRONT)) return;
+                    Put_Before(line, x, n, ns, os);
+                }
                 break;
             }
             if (ne <= oe) return;
