@@ -69,9 +69,8 @@ Row_Hint* Hint_Of(const Span_Line* line) {
 
 // Copies the values of a record into a node that keeps its own links.
 inline void Copy_Values(Span* node, const Span* span) {
-    // The links lead the record: everything from the x range on is copied whole.
+    // The links lead the record (span.h): everything from the x range on is copied whole.
     constexpr size_t kValues = offsetof(Span, nXStart);
-    static_assert(offsetof(Span, pPrev) < kValues && offsetof(Span, pNext) < kValues);
     std::memcpy(reinterpret_cast<char*>(node) + kValues,
                 reinterpret_cast<const char*>(span) + kValues, sizeof(Span) - kValues);
 }

@@ -40,6 +40,9 @@ struct Span {
 static_assert(offsetof(Span, fBZDx) == offsetof(Span, fInvZ0) + 10 * sizeof(float));
 static_assert(offsetof(Span, fGZ0) - offsetof(Span, fUZ0) == 3 * sizeof(float));
 static_assert(offsetof(Span, fGZDx) - offsetof(Span, fUZDx) == 3 * sizeof(float));
+// The S-buffer copies a span's values whole, from the x range to the end: the links lead.
+static_assert(offsetof(Span, pPrev) < offsetof(Span, nXStart) &&
+              offsetof(Span, pNext) < offsetof(Span, nXStart));
 
 // The first nUsed nodes of the chain are this frame's spans, sorted by x and
 // non-overlapping; the other nNodes - nUsed nodes are spares of the row.
