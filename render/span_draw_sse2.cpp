@@ -154,23 +154,23 @@ template <bool Bilinear, Span_Shade Shade> struct Fetch4 {
         : c(span), pal(span.s.pPalette), tex(span.s.pTexels), map(span.s.pOffsetMap),
           m((uint32_t)span.s.nMaskSize) {}
 
-    __attribute__((always_inline)) __m128i At(const __m128i* x) const {
-        const __m128i index = c.index(x[0], x[1]);
+    __attribute__((always_inline)) __m128i At(__m128i u, __m128i v, __m128i s, __m128i t) const {
+        const __m128i index = c.index(u, v);
         if constexpr (Shade != SHADE_OFFSET) {
-            if constexpr (Bilinear) return Bilinear4(c, index, Filter_Index4(x[0], x[1]));
+            if constexpr (Bilinear) return Bilinear4(c, index, Filter_Index4(u, v));
             const Lanes i(index);
             return Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
                            pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
         } else if constexpr (Bilinear) {
-            const Lanes cell(Offset_Cell4(x[2], x[3])), f(Filter_Index4(x[2], x[3]));
+            const Lanes cell(Offset_Cell4(s, t)), f(Filter_Index4(s, t));
             const int* at = c.s.pOffsetMap;
             const __m128i offset = Offset_Bilinear4(
                 Offset_Weighted(at, cell[0], f[0]), Offset_Weighted(at, cell[1], f[1]),
                 Offset_Weighted(at, cell[2], f[2]), Offset_Weighted(at, cell[3], f[3]));
             return Bilinear4(c, _mm_and_si128(_mm_add_epi32(offset, index), Splat((int)m)),
-                             Filter_Index4(x[0], x[1]));
+                             Filter_Index4(u, v));
         } else {
-            const Lanes i(index), cell(Offset_Cell4(x[2], x[3]));
+            const Lanes i(index), cell(Offset_Cell4(s, t));
             return Gather4(pal[tex[((uint32_t)map[cell[0]] + i[0]) & m]].entry[15],
                            pal[tex[((uint32_t)map[cell[1]] + i[1]) & m]].entry[15],
                            pal[tex[((uint32_t)map[cell[2]] + i[2]) & m]].entry[15],
@@ -187,21 +187,27 @@ __attribute__((always_inline)) inline void Wide(const Wide_Span& c, Ramps<Span_V
                                                 uint32_t* p, int groups) {
     using V = Span_Values<Shade>;
     const Fetch4<Bilinear, Shade> fetch(c);
-    // In locals: the stores could reach w, so its steps would be read again at every group.
-    __m128i x[V::N], dx[V::N];
-    for (int i = 0; i < V::N; i++) x[i] = w.at[i], dx[i] = w.step[i];
+    // In named locals: the stores could reach w, so its steps would be read again at every
+    // group, and an array of them is not always kept in registers once inlined.
+    const auto at = [&](int i) { return i < V::N ? w.at[i] : _mm_setzero_si128(); };
+    const auto step = [&](int i) { return i < V::N ? w.step[i] : _mm_setzero_si128(); };
+    __m128i x0 = at(0), x1 = at(1), x2 = at(2), x3 = at(3), x4 = at(4);
+    const __m128i d0 = step(0), d1 = step(1), d2 = step(2), d3 = step(3), d4 = step(4);
     do {
-        const __m128i colour = fetch.At(x);
-        const __m128i l = Light_Level4<Unsaturated>(x[V::LIGHT0]);
+        const __m128i colour = fetch.At(x0, x1, x2, x3);
+        const __m128i l = Light_Level4<Unsaturated>(V::LIGHT0 == 2 ? x2 : x4);
         if constexpr (Shade == SHADE_RGB)
-            Store4(p, Light_RGB4(colour, l, Light_Level4<Unsaturated>(x[3]),
-                                 Light_Level4<Unsaturated>(x[4])));
+            Store4(p, Light_RGB4(colour, l, Light_Level4<Unsaturated>(x3),
+                                 Light_Level4<Unsaturated>(x4)));
         else
             Store4(p, Light_RGB4(colour, l, l, l));
         p += 4;
-        for (int i = 0; i < V::N; i++)
-            if (!Flat || !V::Is_Light(i)) x[i] = Add(x[i], dx[i]);
+        x0 = Add(x0, d0), x1 = Add(x1, d1);
+        if (!Flat || !V::Is_Light(2)) x2 = Add(x2, d2);
+        if (!Flat || !V::Is_Light(3)) x3 = Add(x3, d3);
+        if (!Flat || !V::Is_Light(4)) x4 = Add(x4, d4);
     } while (--groups);
+    const __m128i x[5] = {x0, x1, x2, x3, x4};
     for (int i = 0; i < V::N; i++) w.at[i] = x[i];
 }
 
