@@ -282,8 +282,13 @@ int Span_Draw(const Span* span, uint32_t* row) {
             Drive<false, SHADE_OFFSET>(iz, span->fInvZDx, az, daz, n, first);
         return 1;
     }
-    if (!nFilterMode && nLoop != SPAN_LOOP_PLAIN) {
-        Span_Sse2_Drive_Point_RGB(State, nLoop == SPAN_LOOP_AVX2, span, fx, n, first);
+    if (nLoop != SPAN_LOOP_PLAIN) {
+        if (nFilterMode) { // what Span_Draw_Bilinear_RGB reads of the last span
+            State.fDInvZ = span->fInvZDx;
+            State.fDA[0] = span->fUZDx, State.fDA[1] = span->fVZDx, State.fDA[2] = span->fRZDx;
+            State.fDA[3] = span->fGZDx, State.fDA[4] = span->fBZDx;
+        }
+        Span_Sse2_Drive_RGB(State, nFilterMode != 0, nLoop == SPAN_LOOP_AVX2, span, fx, n, first);
         return 1;
     }
     const float daz[5] = {span->fUZDx, span->fVZDx, span->fRZDx, span->fGZDx, span->fBZDx};

@@ -376,16 +376,29 @@ void Span_Sse2_Drive(const Span_State& s, bool bilinear, Span_Shade shade, bool 
     });
 }
 
-// The driver is inlined here whole: point RGB spans are the most and the shortest.
-__attribute__((flatten)) void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2,
-                                                        const Span* span, float x, int count,
-                                                        uint32_t* p) {
+namespace {
+
+// The driver inlined whole, the span's values read straight from the record: RGB spans
+// are the most, and many are short.
+template <bool Bilinear>
+__attribute__((flatten)) void Drive_RGB(const Span_State& s, bool avx2, const Span* span, float x,
+                                        int count, uint32_t* p) {
     __m128 a0, a1, d0, d1;
     Span_Load_UVRGB(*span, &a0, &a1, &d0, &d1);
     const __m128 vx = _mm_set1_ps(x);
-    Wide_Driver<false, SHADE_RGB>::Draw(s, avx2, span->fInvZ0 + x * span->fInvZDx, span->fInvZDx,
-                                        _mm_add_ps(a0, _mm_mul_ps(vx, d0)),
-                                        _mm_add_ss(a1, _mm_mul_ss(vx, d1)), d0, d1, count, p);
+    Wide_Driver<Bilinear, SHADE_RGB>::Draw(s, avx2, span->fInvZ0 + x * span->fInvZDx, span->fInvZDx,
+                                           _mm_add_ps(a0, _mm_mul_ps(vx, d0)),
+                                           _mm_add_ss(a1, _mm_mul_ss(vx, d1)), d0, d1, count, p);
+}
+
+} // namespace
+
+void Span_Sse2_Drive_RGB(const Span_State& s, bool bilinear, bool avx2, const Span* span, float x,
+                         int count, uint32_t* p) {
+    if (bilinear)
+        Drive_RGB<true>(s, avx2, span, x, count, p);
+    else
+        Drive_RGB<false>(s, avx2, span, x, count, p);
 }
 
 void Span_Sse2_Groups(const Span_State& s, bool bilinear, Span_Shade shade, const uint32_t* a,
@@ -406,9 +419,7 @@ int Span_Sse2_Built() {
 // No SSE2 in this build: the plain loops draw everything, and these are never chosen.
 void Span_Sse2_Drive(const Span_State&, bool, Span_Shade, bool, float, float, const float*,
                      const float*, int, uint32_t*) {}
-// The driver is inlined here whole: point RGB spans are the most and the shortest.
-__attribute__((flatten)) void Span_Sse2_Drive_Point_RGB(const Span_State&, bool, const Span*, float,
-                                                        int, uint32_t*) {}
+void Span_Sse2_Drive_RGB(const Span_State&, bool, bool, const Span*, float, int, uint32_t*) {}
 void Span_Sse2_Groups(const Span_State&, bool, Span_Shade, const uint32_t*, const uint32_t*,
                       uint32_t*, int) {}
 int Span_Sse2_Built() {

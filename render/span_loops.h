@@ -38,12 +38,12 @@ void Span_Drive_Plain(bool bilinear, Span_Shade shade, float iz, float diz, cons
                       const float* daz, int count, uint32_t* p);
 
 // The SSE2 divide driver, four pixels at a time, taking the AVX2 blocks of the RGB loops
-// where avx2 is set; for the RGB and offset shades. The point RGB one reads the span's
-// values straight from the record.
+// where avx2 is set; for the RGB and offset shades. The RGB one reads the span's values
+// straight from the record.
 void Span_Sse2_Drive(const Span_State& s, bool bilinear, Span_Shade shade, bool avx2, float iz,
                      float diz, const float* az, const float* daz, int count, uint32_t* p);
-void Span_Sse2_Drive_Point_RGB(const Span_State& s, bool avx2, const Span* span, float x, int count,
-                               uint32_t* p);
+void Span_Sse2_Drive_RGB(const Span_State& s, bool bilinear, bool avx2, const Span* span, float x,
+                         int count, uint32_t* p);
 // groups groups of four pixels of a loop called directly, its lights unsaturated.
 void Span_Sse2_Groups(const Span_State& s, bool bilinear, Span_Shade shade, const uint32_t* a,
                       const uint32_t* d, uint32_t* p, int groups);
