@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 Scan_Edge_Chain LeftEdges, RightEdges;
 
@@ -34,7 +33,7 @@ constexpr float kCoordLimit = 1 << 20;
 struct Gradients {
     float dx, dy, at0;
 };
-Gradients gU, gV, gS, gT, gQ, gL, gR, gG, gB;
+Gradients gU, gV, gS, gT, gQ, gL;
 
 enum { kInvZ, kU, kV, kR, kG, kB };
 
@@ -473,8 +472,9 @@ struct Fitted {
     float scale;
 };
 
-// 1/z and each quantity's gradients, fitted to the polygon's best triple of corners.
-int Fit_Gradients(const Clip_Polygon* polygon, std::initializer_list<Fitted> quantities) {
+// 1/z and each quantity's gradients, fitted to the polygon's best triple of corners. One
+// copy for each list, so that each is compiled with its quantities known.
+template <size_t N> int Fit_Gradients(const Clip_Polygon* polygon, const Fitted (&quantities)[N]) {
     if (polygon->nVertices < 3) return 0;
     int k[3];
     float d;
@@ -501,11 +501,7 @@ int Grad_Setup(const Clip_Polygon* polygon, float width, float height) {
 }
 
 int Grad_Setup_RGB(const Clip_Polygon* polygon, float width, float height) {
-    return Fit_Gradients(polygon, {{&gU, &Vertex::fU, width},
-                                   {&gV, &Vertex::fV, height},
-                                   {&gR, &Vertex::fR, 1.0f},
-                                   {&gG, &Vertex::fG, 1.0f},
-                                   {&gB, &Vertex::fB, 1.0f}});
+    return Fit_Gradients(polygon, {{&gU, &Vertex::fU, width}, {&gV, &Vertex::fV, height}});
 }
 
 int Raster_Scan_Polygon_Bump(const Clip_Polygon* polygon, Material* material) {

@@ -57,7 +57,8 @@ int Raster_Select_Mip_Level(const Clip_Polygon* polygon, const Material* materia
 // Plane gradients of U = u W / z, V = v H / z, S = s / z, T = t / z, Q = 1 / z and
 // L = red light / z fitted to three vertices: 0 when they have no area on the screen.
 int Grad_Setup(const Clip_Polygon* polygon, float width, float height);
-// The same for U, V and Q, with red, green and blue light over z in place of S, T, L.
+// The three-light set-up: the same fit for U, V and Q, leaving S, T and L as they are.
+// Nothing reads a per-channel light gradient, so none is fitted.
 int Grad_Setup_RGB(const Clip_Polygon* polygon, float width, float height);
 float Grad_U_dX();
 float Grad_U_dY();
