@@ -82,21 +82,16 @@ void Counter(const char* format, int a, int b = 0) {
     fflush(stdout);
 }
 
+void Sector_Counter(int made, void*) {
+    Counter("\r" BRANCH(BOX_BL) "Creating sectors [%4d]", made);
+}
+
 int Read_Int(const char* file, const char* key, int* value) {
     return Ini_Read_Int_Piece(file, key, value, INI_PIECE_TOOL, INI_MAX_BYTES_MAZE) == 1;
 }
 
 int Read_Float(const char* file, const char* key, float* value) {
     return Ini_Read_Float_Piece(file, key, value, INI_PIECE_TOOL, INI_MAX_BYTES_MAZE) == 1;
-}
-
-// A grid of exactly cells letters: a shorter value is refused, a longer one cut.
-int Read_Grid(const char* file, const char* key, int cells, char** grid) {
-    char* text = static_cast<char*>(calloc(static_cast<size_t>(cells) + 1, 1));
-    if (!text) return 0;
-    *grid = text;
-    if (Ini_Read_String(file, key, &text, cells + 1, INI_MAX_BYTES_MAZE) != 1) return 0;
-    return strlen(text) == static_cast<size_t>(cells);
 }
 
 // The names table grows with the names found, so a huge count fails on a missing name.
@@ -157,13 +152,13 @@ int Load(const char* file, Maze* maze) {
 
     Out(BRANCH(BOX_T) "Getting map\n");
     const int cells = maze->Width * maze->Height;
-    if (!Read_Grid(file, "Maze", cells, &maze->szCells)) return 0;
+    if (!Maze_Read_Grid(file, "Maze", cells, &maze->szCells)) return 0;
     Out(INNER(BOX_T) "Maze\n");
-    if (!Read_Grid(file, "Maze.Floor", cells, &maze->szFloorMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Floor", cells, &maze->szFloorMap)) return 0;
     Out(INNER(BOX_T) "Floor\n");
-    if (!Read_Grid(file, "Maze.Wall", cells, &maze->szWallMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Wall", cells, &maze->szWallMap)) return 0;
     Out(INNER(BOX_T) "Wall\n");
-    if (!Read_Grid(file, "Maze.Ceiling", cells, &maze->szCeilingMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Ceiling", cells, &maze->szCeilingMap)) return 0;
     Out(INNER(BOX_T) "Ceiling\n" INNER(BOX_BL) "OK\n");
 
     Out(BRANCH(BOX_T) "Getting materials\n");
@@ -171,18 +166,8 @@ int Load(const char* file, Maze* maze) {
     Out(INNER(BOX_BL) "OK\n");
 
     Counter(BRANCH(BOX_BL) "Creating sectors [%4d]", 0);
-    Sector* sectors = static_cast<Sector*>(calloc(static_cast<size_t>(cells), sizeof(Sector)));
-    if (!sectors) return 0;
-    maze->nSectors = cells;
-    maze->pSectors = sectors;
-    for (int i = 0; i < cells; ++i) {
-        sectors[i].nIndex = i;
-        sectors[i].nColumn = i % maze->Width;
-        sectors[i].nRow = i / maze->Width;
-        Sector_Make_Edges(&sectors[i], maze);
-        Counter("\r" BRANCH(BOX_BL) "Creating sectors [%4d]", i + 1);
-    }
-    for (int i = 0; i < cells; ++i) Sector_Link_Neighbours(&sectors[i], maze);
+    if (!Maze_Make_Sectors(maze, Sector_Counter, nullptr)) return 0;
+    Sector* sectors = maze->pSectors;
     Counter("\r" BRANCH(BOX_T) "Creating sectors [%4d]\n", cells);
 
     Out(BRANCH(BOX_T) "Initializing raytracer\n");

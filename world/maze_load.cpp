@@ -36,15 +36,6 @@ int Progress_Frame(int i, int n, int width, int height, int final, const Image* 
     return !Platform_Close_Asked();
 }
 
-// A letter grid of exactly cells characters; a shorter value is refused, a longer one cut.
-int Read_Grid(const char* file, const char* key, int cells, char** grid) {
-    char* text = static_cast<char*>(calloc(static_cast<size_t>(cells) + 1, 1));
-    if (!text) return 0;
-    *grid = text;
-    if (Ini_Read_String(file, key, &text, cells + 1, INI_MAX_BYTES_MAZE) != 1) return 0;
-    return strlen(text) == static_cast<size_t>(cells);
-}
-
 // "Material_Num" and "Material[%d]" (or the object names). The table grows with the names
 // actually read, so a huge count in a small file fails on its first missing name.
 int Read_Names(const char* file, const char* countKey, const char* nameKey, int* num,
@@ -136,11 +127,11 @@ int Maze_Read(const char* file, Maze* maze, int width, int height, const Image* 
     maze->nAmbient = (r & 255) << 16 | (g & 255) << 8 | (b & 255);
 
     const int cells = maze->Width * maze->Height;
-    if (!Read_Grid(file, "Maze", cells, &maze->szCells)) return 0;
-    if (!Read_Grid(file, "Maze.Floor", cells, &maze->szFloorMap)) return 0;
-    if (!Read_Grid(file, "Maze.Wall", cells, &maze->szWallMap)) return 0;
-    if (!Read_Grid(file, "Maze.Ceiling", cells, &maze->szCeilingMap)) return 0;
-    if (!Read_Grid(file, "Maze.Object", cells, &maze->szObjectMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze", cells, &maze->szCells)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Floor", cells, &maze->szFloorMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Wall", cells, &maze->szWallMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Ceiling", cells, &maze->szCeilingMap)) return 0;
+    if (!Maze_Read_Grid(file, "Maze.Object", cells, &maze->szObjectMap)) return 0;
 
     if (!Read_Names(file, "Material_Num", "Material[%d]", &maze->Material_Num,
                     &maze->pMaterialNames))

@@ -1,8 +1,11 @@
 #include "world/sector.h"
 
+#include "common/ini.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,15 +21,7 @@ bool Cell_Inside(const Maze* maze, int x, int y) {
     return x >= 0 && x < maze->Width && y >= 0 && y < maze->Height;
 }
 
-} // namespace
-
-void Sector_Edge_Line(float x1, float y1, float x2, float y2, float* a, float* b, float* c) {
-    float len = std::sqrt((y1 - y2) * (y1 - y2) + (x2 - x1) * (x2 - x1));
-    *a = (y1 - y2) / len;
-    *b = (x2 - x1) / len;
-    *c = -(*a * x1 + *b * y1);
-}
-
+// The four edges of a sector whose nIndex, nColumn and nRow are set.
 void Sector_Make_Edges(Sector* sector, const Maze* maze) {
     const int x = sector->nColumn;
     const int y = sector->nRow;
@@ -48,6 +43,7 @@ void Sector_Make_Edges(Sector* sector, const Maze* maze) {
     }
 }
 
+// 1, or 0 when a neighbour's slot in pSectors does not hold that neighbour.
 int Sector_Link_Neighbours(Sector* sector, Maze* maze) {
     for (int k = 0; k < 4; ++k) {
         const int nx = sector->nColumn + kStepX[k];
@@ -61,24 +57,51 @@ int Sector_Link_Neighbours(Sector* sector, Maze* maze) {
     return 1;
 }
 
+// Every sector's index, place and edges, with the progress step after each one.
+template <typename Step> void Make_Edges(Maze* maze, Sector* sectors, int n, Step step) {
+    for (int i = 0; i < n; ++i) {
+        sectors[i].nIndex = i;
+        sectors[i].nColumn = i % maze->Width;
+        sectors[i].nRow = i / maze->Width;
+        Sector_Make_Edges(&sectors[i], maze);
+        step(i + 1);
+    }
+}
+
+} // namespace
+
+void Sector_Edge_Line(float x1, float y1, float x2, float y2, float* a, float* b, float* c) {
+    float len = std::sqrt((y1 - y2) * (y1 - y2) + (x2 - x1) * (x2 - x1));
+    *a = (y1 - y2) / len;
+    *b = (x2 - x1) / len;
+    *c = -(*a * x1 + *b * y1);
+}
+
 int Maze_Size_Valid(int width, int height) {
     if (width < 1 || height < 1) return 0;
     return static_cast<int64_t>(width) * height <= MAZE_MAX_CELLS;
 }
 
-int Maze_Make_Sectors(Maze* maze) {
+int Maze_Read_Grid(const char* file, const char* key, int cells, char** grid) {
+    char* text = static_cast<char*>(calloc(static_cast<size_t>(cells) + 1, 1));
+    if (!text) return 0;
+    *grid = text;
+    if (Ini_Read_String(file, key, &text, cells + 1, INI_MAX_BYTES_MAZE) != 1) return 0;
+    return strlen(text) == static_cast<size_t>(cells);
+}
+
+int Maze_Make_Sectors(Maze* maze, Sector_Progress progress, void* user) {
     if (!Maze_Size_Valid(maze->Width, maze->Height) || !maze->szCells) return 0;
     const int n = maze->Width * maze->Height;
     Sector* sectors = static_cast<Sector*>(calloc(static_cast<size_t>(n), sizeof(Sector)));
     if (!sectors) return 0;
     maze->nSectors = n;
     maze->pSectors = sectors;
-    for (int i = 0; i < n; ++i) {
-        sectors[i].nIndex = i;
-        sectors[i].nColumn = i % maze->Width;
-        sectors[i].nRow = i / maze->Width;
-        Sector_Make_Edges(&sectors[i], maze);
-    }
+    // Without a progress callback the loop has no test for one.
+    if (progress)
+        Make_Edges(maze, sectors, n, [&](int made) { progress(made, user); });
+    else
+        Make_Edges(maze, sectors, n, [](int) {});
     // Links only once every sector knows its column and row.
     for (int i = 0; i < n; ++i) Sector_Link_Neighbours(&sectors[i], maze);
     return 1;
