@@ -189,13 +189,7 @@ void Difficulty_Draw(uint32_t* frame) {
     if (index < 0 || index >= scene->nCameras) return;
     Camera* camera = &scene->pCameras[index];
     Camera_Set_Frame(camera, track_frame);
-    SBuffer_Clear();
-    for (int m = 0; m < scene->nMeshes; m++) {
-        const Mesh* mesh = &scene->pMeshes[m];
-        Raster_Draw_Mesh(&mesh->mMatrix, &camera->mPose, mesh, scene->pMaterials,
-                         scene->nMaterials);
-    }
-    SBuffer_Flush(frame);
+    Raster_Draw_Scene(scene, &camera->mPose, frame);
     for (int l = 0; l < scene->nLights; l++) {
         Particles_Update_System(scene->pLights[l].nParticle);
         Particles_Draw_System(scene->pLights[l].nParticle, frame, &camera->mPose);

@@ -139,17 +139,6 @@ int Load_Textures(Model* scene, std::string* failed) {
     return 1;
 }
 
-void Draw_Scene(uint32_t* frame) {
-    const Camera* camera = &pIntroScene->pCameras[0];
-    SBuffer_Clear();
-    for (int m = 0; m < pIntroScene->nMeshes; m++) {
-        const Mesh* mesh = &pIntroScene->pMeshes[m];
-        Raster_Draw_Mesh(&mesh->mMatrix, &camera->mPose, mesh, pIntroScene->pMaterials,
-                         pIntroScene->nMaterials);
-    }
-    SBuffer_Flush(frame);
-}
-
 } // namespace
 
 int Intro_Read_Segments(std::vector<Intro_Segment>* segments) {
@@ -306,7 +295,7 @@ void Intro_Frame(uint32_t* frame) {
             const uint8_t* bytes = pIntroFrames + size_t(Intro_Frame_Index(elapsed)) * kCells;
             Intro_Fill_Offsets(bytes, pIntroScene->pMaterials[nBumpMaterial].pOffsetMap);
         }
-        Draw_Scene(frame);
+        Raster_Draw_Scene(pIntroScene, &pIntroScene->pCameras[0].mPose, frame);
         if (!pIntroFrames)
             Font_Print_Add(kSkipText, std::max(0, (Screen.nWidth - 11 * 36) / 2),
                            Screen.nHeight / 2, frame);

@@ -241,3 +241,12 @@ void Raster_Draw_Mesh(const Matrix* mesh_matrix, const Matrix* camera_matrix, co
             Raster_Scan_Polygon(&polygon, material);
     }
 }
+
+void Raster_Draw_Scene(Model* scene, const Matrix* camera_matrix, uint32_t* frame) {
+    SBuffer_Clear();
+    for (int m = 0; m < scene->nMeshes; m++) {
+        const Mesh* mesh = &scene->pMeshes[m];
+        Raster_Draw_Mesh(&mesh->mMatrix, camera_matrix, mesh, scene->pMaterials, scene->nMaterials);
+    }
+    SBuffer_Flush(frame);
+}

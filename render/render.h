@@ -7,6 +7,7 @@
 struct Material;
 struct Matrix;
 struct Mesh;
+struct Model;
 struct Texture;
 
 // 1 once Raster_Init has fully succeeded, 0 before, after a failure and after Raster_Free:
@@ -33,6 +34,11 @@ int SBuffer_Flush(uint32_t* frame);
 // frame flushed would (the rows' spans in order of their starts, as the insertion keeps
 // them, overlapping or not).
 int SBuffer_Flush_Zero_Gaps(uint32_t* frame);
+
+// A whole 3D frame of a scene seen through one camera: clears, draws every mesh of the
+// scene with its own matrix and its materials, and flushes into frame (the intro and the
+// difficulty screen).
+void Raster_Draw_Scene(Model* scene, const Matrix* camera_matrix, uint32_t* frame);
 
 // Particle sprites: screen-aligned textured squares added onto the frame, each row
 // drawn only when some of it lies in front of the spans the S-buffer still holds.
