@@ -3,10 +3,9 @@
 #include "display/display.h"
 #include "display/display_testing.h"
 
-#include "common/path.h"
+#include "common/log.h"
 #include "platform/ddraw.h"
 
-#include <cstdio>
 #include <cstring>
 
 LPDIRECTDRAW7 lpDD = nullptr;
@@ -22,7 +21,7 @@ int nDisplayHeight = 0;
 namespace {
 
 const char kLogName[] = "DirectX.log";
-// The texts are stored in code page 1250, as the log has always been written.
+// The texts are in code page 1250, the log's encoding, and go into it as they stand.
 const char kDefaultText[] = "Neidentifikovateln\xE1 chyba !";
 
 struct Error_Text {
@@ -151,17 +150,11 @@ bool Logged(HRESULT result) {
 } // namespace
 
 void DDLog_Init() {
-    FILE* f = File_Open(kLogName, "w");
-    if (!f) return;
-    fprintf(f, "%s\n", "__________Direct Draw - Log__________");
-    fclose(f);
+    Log_File_Start(kLogName, "__________Direct Draw - Log__________");
 }
 
 void DDLog_Write(const char* text) {
-    FILE* f = File_Open(kLogName, "a");
-    if (!f) return;
-    fprintf(f, "%s\n", text);
-    fclose(f);
+    Log_File_Write(kLogName, text);
 }
 
 HRESULT DD_Init(HWND hWnd, int width, int height) {

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "common/clock.h"
+#include "common/log.h"
 #include "display/display.h"
 #include "display/draw2d.h"
 #include "display/font.h"
@@ -104,17 +105,11 @@ void Free_Image(Image*& image) {
 } // namespace
 
 void Log_Open() {
-    FILE* file = fopen(kLog, "w");
-    if (!file) return;
-    fputs("__________Game loading - Log__________\n", file);
-    fclose(file);
+    Log_File_Start(kLog, "__________Game loading - Log__________");
 }
 
 void Log_Write(const char* text) {
-    FILE* file = fopen(kLog, "a");
-    if (!file) return;
-    fprintf(file, "%s\n", text);
-    fclose(file);
+    Log_File_Write(kLog, text);
 }
 
 void Log_Report(const char* text) {
