@@ -117,9 +117,9 @@ int Draw_Line_Length(int x1, int y1, int x2, int y2) {
     return int(dx > dy ? dx : dy);
 }
 
-// The float walk of the line, step for step as it always was. A line much longer than the
-// target is taken a stretch at a time and plotted only where a stretch crosses the target:
-// one from far off costs no more than one across it.
+// The float walk of the line, step for step, so that every pixel lands where the walk puts
+// it. A line much longer than the target is taken a stretch at a time and plotted only
+// where a stretch crosses the target: one from far off costs no more than one across it.
 void Draw_Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t* frame) {
     if (!frame) return;
     int n = Draw_Line_Length(x1, y1, x2, y2);

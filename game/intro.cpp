@@ -145,8 +145,8 @@ int Intro_Read_Segments(std::vector<Intro_Segment>* segments) {
     segments->clear();
     int lines = 0;
     if (Ini_Read_Int("Intro.ini", "Line_Count", &lines) != 1) return 0;
-    // Every line's key in one pass: a scan of the file per key made a long file quadratic.
-    // A line missing fails the whole list.
+    // Every line's key in one pass: a scan of the file per key would make a long file
+    // quadratic. A line missing fails the whole list.
     Ini_Index* index = nullptr;
     const char* const kLineFormat = "Line[%d]";
     const int run = Ini_Index_Count_Run("Intro.ini", &kLineFormat, 1, lines, &index);

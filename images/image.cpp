@@ -45,8 +45,8 @@ Image* Bmp_Read(FILE* file, const unsigned char* header) {
     long left = File_Bytes_Left(file);
     if (left < 0) return nullptr;
     // A longer info header, a colour table or a profile puts the rows further on. An
-    // offset inside the two headers (0 among them) was always read as rows right after
-    // them, and still is.
+    // offset inside the two headers (0 among them) means the rows right after them: a
+    // file that leaves the offset unset still loads.
     int64_t skip = int64_t(Get_U32(header + 10)) - kBmpHeaderBytes;
     if (skip > 0) {
         if (skip > left || fseek(file, long(skip), SEEK_CUR) != 0) return nullptr;

@@ -172,8 +172,8 @@ int Particles_Init(const char* file) {
         }
     }
     Emitter_Num = count;
-    // Every key of every template in one pass: a scan of the file per key made a long
-    // file quadratic.
+    // Every key of every template in one pass: a scan of the file per key would make a
+    // long file quadratic.
     std::string formats[kFieldCount];
     const char* names[kFieldCount];
     for (int k = 0; k < kFieldCount; k++) {

@@ -353,7 +353,7 @@ int Level_Merge_Materials(Object* object, Model* world) {
                 k = world->nMaterials++;
                 if (entry->szName) names.try_emplace(Folded(entry->szName), k);
             }
-            // A material without a name is never found, so it keeps being added, as before.
+            // A material without a name is never found: each face of it adds it again.
             if (own->szName) merged[(size_t)m] = k;
             face->nMaterial = k;
         }

@@ -300,7 +300,8 @@ Object* Object_Copy(const Object* in) {
 int Object_Find(const char* name, const char* file) {
     int count = 0;
     if (Ini_Read_Int(file, "Object_Num", &count) != 1) return -1;
-    // The names in one pass: a scan of the file per name made a long file quadratic.
+    // The names in one pass: a scan of the file per name would make a long file
+    // quadratic.
     Ini_Index* index = nullptr;
     const char* const kNameFormat = "Object[%d].Name";
     const int names = Ini_Index_Count_Run(file, &kNameFormat, 1, count, &index);

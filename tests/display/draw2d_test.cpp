@@ -71,8 +71,8 @@ TEST_F(Draw, LineSkipsItsStartPoint) {
     }
 }
 
-// The line's walk as it has always been: a float position moved by float steps, one step
-// at a time, each pixel tested on its own.
+// The line's walk taken literally: a float position moved by float steps, one step at a
+// time, each pixel tested on its own.
 void Walk_Line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t* frame) {
     const int n = Draw_Line_Length(x1, y1, x2, y2);
     if (n <= 0) return;

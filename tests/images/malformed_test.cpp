@@ -1,5 +1,5 @@
 // Malformed files, one per fault class: each load gives null, and under the sanitizers
-// without a report. A fatal JPEG error no longer ends the process.
+// without a report. A fatal JPEG error fails the load and leaves the process running.
 #include "tests/images/image_test_util.h"
 
 #include "tests/support/test_dir.h"

@@ -72,8 +72,8 @@ TEST(Sample_Levels, EachBuildsLitAndItsExitIsReachedOnlyThroughItsKeys) {
 }
 
 // The clipping planes reach the screen's edges at any size: rounding must not leave the
-// last column black where the view reaches it (a third of the rows of this view did at
-// 640 x 480), an odd width must not lose it to the half pixel by which the right plane
+// last column black where the view reaches it (a third of the rows of this view reach it
+// at 640 x 480), an odd width must not lose it to the half pixel by which the right plane
 // falls short of it, and a screen taller than wide must not lose rows at the top and
 // bottom.
 TEST(Sample_Levels, TheFirstViewReachesEveryEdgeOfTheScreen) {

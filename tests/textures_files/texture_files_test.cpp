@@ -198,7 +198,7 @@ TEST_F(TextureFiles, LoadedTexturesHoldEachTexelsRampColour) {
     expect_tables(pic.T(), "pic");
 
     // A texel with no ramp leaves its frame without tables, and a ramp that is not k/16
-    // of a colour the whole texture: the drawer then reads the palette as before.
+    // of a colour the whole texture: the drawer then reads the palette itself.
     Texture* x = atx.T();
     x->pFrames[1].pLevels[2][0] = uint16_t(x->nRamps);
     Texture_Build_Colours(x);
