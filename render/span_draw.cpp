@@ -118,14 +118,18 @@ void Plain(const uint32_t* a, const uint32_t* d, uint32_t* p, uint32_t* end) {
             const uint32_t offset = Bilinear ? Offset_Bilinear_At(s, cell, Filter_Index(x[2], x[3]))
                                              : (uint32_t)s.pOffsetMap[cell];
             index = (offset + index) & (uint32_t)s.nMaskSize;
+        } else {
+            static_assert(Shade_Is<Shade, SHADE_RGB, SHADE_MONO>, "a shade without offsets");
         }
         const uint32_t c =
             Bilinear ? Bilinear_At(s, index, Filter_Index(u, v)) : Point_At(s, index);
         if constexpr (Shade == SHADE_RGB)
             *p++ = Light_RGB(c, Level<Unsaturated>(x[2]), Level<Unsaturated>(x[3]),
                              Level<Unsaturated>(x[4]));
-        else
+        else if constexpr (Shade_Is<Shade, SHADE_MONO, SHADE_OFFSET>) // one light, the last value
             *p++ = Light_Mono(c, Level<Unsaturated>(x[N - 1]));
+        else
+            static_assert(Shade_Is<Shade>, "a shade without its lighting");
         for (int i = 0; i < N; i++) x[i] += d[i];
     } while (p < end);
 }
@@ -207,7 +211,10 @@ inline void Drive(float iz, float diz, const float* az, const float* daz, int co
 void Span_Drive_Plain(bool bilinear, Span_Shade shade, float iz, float diz, const float* az,
                       const float* daz, int count, uint32_t* p) {
     With_Loop(bilinear, shade, [&]<bool Bilinear, Span_Shade Shade>() {
-        if constexpr (Shade != SHADE_MONO) Drive_Plain<Bilinear, Shade>(iz, diz, az, daz, count, p);
+        if constexpr (Shade_Is<Shade, SHADE_RGB, SHADE_OFFSET>)
+            Drive_Plain<Bilinear, Shade>(iz, diz, az, daz, count, p);
+        else // the wide driver hands over only the shades it draws
+            static_assert(Shade_Is<Shade, SHADE_MONO>, "a shade the wide driver may hand over");
     });
 }
 

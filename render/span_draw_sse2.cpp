@@ -156,12 +156,12 @@ template <bool Bilinear, Span_Shade Shade> struct Fetch4 {
 
     __attribute__((always_inline)) __m128i At(__m128i u, __m128i v, __m128i s, __m128i t) const {
         const __m128i index = c.index(u, v);
-        if constexpr (Shade != SHADE_OFFSET) {
+        if constexpr (Shade_Is<Shade, SHADE_RGB, SHADE_MONO>) {
             if constexpr (Bilinear) return Bilinear4(c, index, Filter_Index4(u, v));
             const Lanes i(index);
             return Gather4(pal[tex[i[0]]].entry[15], pal[tex[i[1]]].entry[15],
                            pal[tex[i[2]]].entry[15], pal[tex[i[3]]].entry[15]);
-        } else if constexpr (Bilinear) {
+        } else if constexpr (Shade == SHADE_OFFSET && Bilinear) {
             const Lanes cell(Offset_Cell4(s, t)), f(Filter_Index4(s, t));
             const int* at = c.s.pOffsetMap;
             const __m128i offset = Offset_Bilinear4(
@@ -170,6 +170,7 @@ template <bool Bilinear, Span_Shade Shade> struct Fetch4 {
             return Bilinear4(c, _mm_and_si128(_mm_add_epi32(offset, index), Splat((int)m)),
                              Filter_Index4(u, v));
         } else {
+            static_assert(Shade_Is<Shade, SHADE_OFFSET>, "a shade without its texel fetch");
             const Lanes i(index), cell(Offset_Cell4(s, t));
             return Gather4(pal[tex[((uint32_t)map[cell[0]] + i[0]) & m]].entry[15],
                            pal[tex[((uint32_t)map[cell[1]] + i[1]) & m]].entry[15],
@@ -195,12 +196,15 @@ __attribute__((always_inline)) inline void Wide(const Wide_Span& c, Ramps<Span_V
     const __m128i d0 = step(0), d1 = step(1), d2 = step(2), d3 = step(3), d4 = step(4);
     do {
         const __m128i colour = fetch.At(x0, x1, x2, x3);
-        const __m128i l = Light_Level4<Unsaturated>(V::LIGHT0 == 2 ? x2 : x4);
-        if constexpr (Shade == SHADE_RGB)
-            Store4(p, Light_RGB4(colour, l, Light_Level4<Unsaturated>(x3),
-                                 Light_Level4<Unsaturated>(x4)));
-        else
+        if constexpr (Shade == SHADE_RGB) {
+            Store4(p, Light_RGB4(colour, Light_Level4<Unsaturated>(x2),
+                                 Light_Level4<Unsaturated>(x3), Light_Level4<Unsaturated>(x4)));
+        } else if constexpr (Shade_Is<Shade, SHADE_MONO, SHADE_OFFSET>) {
+            const __m128i l = Light_Level4<Unsaturated>(Shade == SHADE_MONO ? x2 : x4);
             Store4(p, Light_RGB4(colour, l, l, l));
+        } else {
+            static_assert(Shade_Is<Shade>, "a shade without its lighting");
+        }
         p += 4;
         x0 = Add(x0, d0), x1 = Add(x1, d1);
         if (!Flat || !V::Is_Light(2)) x2 = Add(x2, d2);
@@ -264,7 +268,7 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
         const __m128i e0 = _mm_slli_epi32(d0, 2);
         w.at[0] = _mm_unpacklo_epi64(t0, t1), w.at[1] = _mm_unpackhi_epi64(t0, t1);
         w.step[0] = _mm_shuffle_epi32(e0, 0x00), w.step[1] = _mm_shuffle_epi32(e0, 0x55);
-        if (Flat && V::LIGHT0 == 2) {
+        if (Flat && V::Is_Light(2) && V::Is_Light(3)) {
             w.at[2] = _mm_shuffle_epi32(s0, 0xAA), w.at[3] = _mm_shuffle_epi32(s0, 0xFF);
             w.step[2] = w.step[3] = _mm_setzero_si128();
         } else {
@@ -272,7 +276,7 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
             w.at[2] = _mm_unpacklo_epi64(t2, t3), w.at[3] = _mm_unpackhi_epi64(t2, t3);
             w.step[2] = _mm_shuffle_epi32(e0, 0xAA), w.step[3] = _mm_shuffle_epi32(e0, 0xFF);
         }
-        if (Flat) {
+        if (Flat && V::Is_Light(4)) {
             w.at[4] = _mm_shuffle_epi32(s1, 0x00);
             w.step[4] = _mm_setzero_si128();
         } else {
@@ -341,6 +345,8 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
                     if (end) return;
                     k = j, p += 16 * j;
                 }
+            } else {
+                static_assert(Shade_Is<Shade, SHADE_OFFSET>, "a shade the AVX2 blocks may draw");
             }
             for (; k < j; k++, p += 16) {
                 const __m128i *s = at[k], *e = at[k + 1];
@@ -369,10 +375,12 @@ template <bool Bilinear, Span_Shade Shade> struct Wide_Driver {
 void Span_Sse2_Drive(const Span_State& s, bool bilinear, Span_Shade shade, bool avx2, float iz,
                      float diz, const float* az, const float* daz, int count, uint32_t* p) {
     With_Loop(bilinear, shade, [&]<bool Bilinear, Span_Shade Shade>() {
-        if constexpr (Shade != SHADE_MONO)
+        if constexpr (Shade_Is<Shade, SHADE_RGB, SHADE_OFFSET>)
             Wide_Driver<Bilinear, Shade>::Draw(s, avx2, iz, diz, _mm_loadu_ps(az),
                                                _mm_set_ss(az[4]), _mm_loadu_ps(daz),
                                                _mm_set_ss(daz[4]), count, p);
+        else // no span is drawn with one light: the mono loops are called directly only
+            static_assert(Shade_Is<Shade, SHADE_MONO>, "a shade of the spans the drivers draw");
     });
 }
 

@@ -55,27 +55,42 @@ int Span_Avx2_Built();
 // for other instruction sets, and a shared copy could be taken for another's callers.
 namespace {
 
+// The last branch of a chain over the shades names the shades it is for, so that a shade
+// no branch names does not compile: else static_assert(Shade_Is<Shade, ...>, ...).
+template <Span_Shade Shade, Span_Shade... Of> constexpr bool Shade_Is = ((Shade == Of) || ...);
+
 // The values a loop steps, in the order of its driver: RGB u, v, r, g, b; offset u, v,
-// s, t, light; mono u, v, light. LIGHT0 and LIGHTS say which of them are lights.
-template <Span_Shade Shade> struct Span_Values {
-    static constexpr int N = Shade == SHADE_MONO ? 3 : 5;
-    static constexpr int LIGHT0 = Shade == SHADE_OFFSET ? 4 : 2;
-    static constexpr int LIGHTS = Shade == SHADE_RGB ? 3 : 1;
+// s, t, light; mono u, v, light. LIGHT0 and LIGHTS say which of them are lights. A shade
+// without its own row here does not compile.
+template <int Count, int Light0, int Lights> struct Span_Values_Of {
+    static constexpr int N = Count;
+    static constexpr int LIGHT0 = Light0;
+    static constexpr int LIGHTS = Lights;
     static constexpr bool Is_Light(int i) { return i >= LIGHT0 && i < LIGHT0 + LIGHTS; }
 };
+template <Span_Shade Shade> struct Span_Values;
+template <> struct Span_Values<SHADE_RGB> : Span_Values_Of<5, 2, 3> {};
+template <> struct Span_Values<SHADE_MONO> : Span_Values_Of<3, 2, 1> {};
+template <> struct Span_Values<SHADE_OFFSET> : Span_Values_Of<5, 4, 1> {};
 
 // Runs f.template operator()<Bilinear, Shade>() for the loop that bilinear and shade name,
-// so that an entry point takes the loop as values and draws with it as constants.
+// so that an entry point takes the loop as values and draws with it as constants. The
+// switch has no default: a shade it does not name is an error (-Wswitch).
 template <class F> inline void With_Loop(bool bilinear, Span_Shade shade, F&& f) {
-    if (shade == SHADE_RGB)
+    switch (shade) {
+    case SHADE_RGB:
         bilinear ? f.template operator()<true, SHADE_RGB>()
                  : f.template operator()<false, SHADE_RGB>();
-    else if (shade == SHADE_MONO)
+        return;
+    case SHADE_MONO:
         bilinear ? f.template operator()<true, SHADE_MONO>()
                  : f.template operator()<false, SHADE_MONO>();
-    else
+        return;
+    case SHADE_OFFSET:
         bilinear ? f.template operator()<true, SHADE_OFFSET>()
                  : f.template operator()<false, SHADE_OFFSET>();
+        return;
+    }
 }
 
 // The filtered colour from the palette indices of a texel (t0), its right neighbour (t1),
