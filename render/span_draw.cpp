@@ -232,10 +232,11 @@ void Span_Build_Filter_Table() {
             FilterTable[1][i] = (int8_t)w1;
             FilterTable[2][i] = (int8_t)w2;
             FilterTable[3][i] = (int8_t)w3;
-            const int w[4] = {w0, w1, w2, w3};
-            for (int k = 0; k < 8; k++) OffsetWeights[i][k] = (uint16_t)w[k / 2];
         }
     }
+    // The wide offset loops' form, from the table itself, so that they read its weights.
+    for (int i = 0; i < 256; i++)
+        for (int k = 0; k < 8; k++) OffsetWeights[i][k] = (uint16_t)FilterTable[k / 2][i];
 }
 
 void Span_Draw_Bilinear_RGB(float uz, float vz, float rz, float gz, float bz, float invz, int count,
@@ -340,6 +341,12 @@ void Span_Loop_Point_Mono(int u, int v, int light, int du, int dv, int dlight, u
 void Span_Loop_Bilinear_Mono(int u, int v, int light, int du, int dv, int dlight, uint32_t* first,
                              uint32_t* end) {
     Direct<true, SHADE_MONO>({u, v, light, du, dv, dlight}, first, end);
+}
+
+int Span_Avx2_Filter_Weights(int8_t out[4][256]) {
+    if (Best_Loop() != SPAN_LOOP_AVX2) return 0;
+    Span_Avx2_Weights(out);
+    return 1;
 }
 
 int Span_Use_Loop(int loop) {

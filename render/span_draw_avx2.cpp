@@ -1,7 +1,7 @@
 // The blocks of the RGB spans eight pixels at a time, in AVX2 with gathers, under the
 // SSE2 driver. The file is built for AVX2 as a whole and entered only where the
-// processor has it; all it defines but its entry is internal, so that no AVX2 copy of a
-// shared inline function can stand in for another file's.
+// processor has it; all it defines but its entry points is internal, so that no AVX2
+// copy of a shared inline function can stand in for another file's.
 #include "render/span_loops.h"
 
 #if defined(__AVX2__)
@@ -150,21 +150,32 @@ inline __m256i Bilinear8_Colours(const Wide8_Span& c, __m256i index, __m256i w0,
     return _mm256_add_epi32(_mm256_add_epi32(c0, c1), _mm256_add_epi32(c2, c3));
 }
 
+// The four filter weights of eight pixels at the fractions fu and fv (0 to 15), worked out
+// as FilterTable holds them (W0 takes the rest of 15): a read of the table would cost a
+// gather more in the loop. Span_Avx2_Filter_Weights hands them to the tests, which hold
+// them to the table.
+struct Weights8 {
+    __m256i w0, w1, w2, w3;
+};
+
+__attribute__((always_inline)) inline Weights8 Filter_Weights8(__m256i fu, __m256i fv) {
+    Weights8 w;
+    w.w1 = _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
+    w.w2 = _mm256_srli_epi32(_mm256_mullo_epi16(fv, _mm256_sub_epi32(Splat8(15), fu)), 4);
+    w.w3 = _mm256_srli_epi32(_mm256_mullo_epi16(fu, fv), 4);
+    w.w0 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(Splat8(15), w.w1), w.w2), w.w3);
+    return w;
+}
+
 // The filtered colours of eight pixels. Away from the level's last row one gather of
 // 32 bits fetches a texel with its right neighbour; in the last row each of the four
-// texels is read on its own. The weights are worked out as FilterTable holds them (W0
-// takes the rest of 15). A level of one texel goes through Bilinear8_One. With the
+// texels is read on its own. A level of one texel goes through Bilinear8_One. With the
 // colours of the texels' ramps, Bilinear8_Colours.
 __attribute__((always_inline)) inline __m256i Bilinear8(const Wide8_Span& c, __m256i u, __m256i v) {
     const __m256i index = Index8(c, u, v);
     const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u, 12), Splat8(15));
     const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v, 12), Splat8(15));
-    const __m256i w1 =
-        _mm256_srli_epi32(_mm256_mullo_epi16(fu, _mm256_sub_epi32(Splat8(15), fv)), 4);
-    const __m256i w2 =
-        _mm256_srli_epi32(_mm256_mullo_epi16(fv, _mm256_sub_epi32(Splat8(15), fu)), 4);
-    const __m256i w3 = _mm256_srli_epi32(_mm256_mullo_epi16(fu, fv), 4);
-    const __m256i w0 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(Splat8(15), w1), w2), w3);
+    const auto [w0, w1, w2, w3] = Filter_Weights8(fu, fv);
     if (c.colours) return Bilinear8_Colours(c, index, w0, w1, w2, w3);
     __m256i top, bottom;
     if (!_mm256_movemask_epi8(_mm256_cmpgt_epi32(index, c.inside))) {
@@ -292,6 +303,20 @@ void Span_Avx2_Run(const Span_State& s, bool bilinear, const __m128i (*at)[2], i
         Run8<false>(s, at, blocks, last, p);
 }
 
+void Span_Avx2_Weights(int8_t out[4][256]) {
+    alignas(32) int32_t w[4][8];
+    for (int i = 0; i < 256; i += 8) {
+        const __m256i f = _mm256_add_epi32(Splat8(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const Weights8 w8 =
+            Filter_Weights8(_mm256_and_si256(f, Splat8(15)), _mm256_srli_epi32(f, 4));
+        const __m256i all[4] = {w8.w0, w8.w1, w8.w2, w8.w3};
+        for (int k = 0; k < 4; k++) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(w[k]), all[k]);
+            for (int j = 0; j < 8; j++) out[k][i + j] = (int8_t)w[k][j];
+        }
+    }
+}
+
 int Span_Avx2_Built() {
     return 1;
 }
@@ -302,6 +327,7 @@ int Span_Avx2_Built() {
 #include "render/span_wide.h"
 void Span_Avx2_Run(const Span_State&, bool, const __m128i (*)[2], int, int, uint32_t*) {}
 #endif
+void Span_Avx2_Weights(int8_t (*)[256]) {}
 int Span_Avx2_Built() {
     return 0;
 }

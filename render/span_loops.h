@@ -29,7 +29,7 @@ struct Span_State {
 enum Span_Shade { SHADE_RGB, SHADE_MONO, SHADE_OFFSET };
 
 // Per filter index, the four weights of FilterTable each in both 16-bit halves of its
-// lane, for the wide offset loops; built beside FilterTable.
+// lane, for the wide offset loops; copied from FilterTable once it is built.
 alignas(16) extern uint16_t OffsetWeights[256][8];
 
 // The plain divide driver (the reference), which the wide driver hands a span over to
@@ -50,6 +50,8 @@ void Span_Sse2_Groups(const Span_State& s, bool bilinear, Span_Shade shade, cons
 // 1 where the build has the SSE2 loops; the AVX2 blocks (the processor is asked apart).
 int Span_Sse2_Built();
 int Span_Avx2_Built();
+// The filter weights the AVX2 blocks work out, in the layout of FilterTable.
+void Span_Avx2_Weights(int8_t out[4][256]);
 
 // What follows is internal to each file that includes it: the vector files are built
 // for other instruction sets, and a shared copy could be taken for another's callers.

@@ -150,6 +150,18 @@ TEST(Span_Filter_Table, RowsOfTheTableAndSumOf15) {
                   15);
 }
 
+// The AVX2 loops work the weights out where the others read the table: they must come to
+// the table's at every filter index.
+TEST(Span_Filter_Table, TheAvx2LoopsWorkOutItsWeights) {
+    Span_Build_Filter_Table();
+    int8_t w[4][256];
+    if (!Span_Avx2_Filter_Weights(w)) GTEST_SKIP() << "no AVX2 loops here";
+    for (int i = 0; i < 256; i++)
+        for (int k = 0; k < 4; k++)
+            ASSERT_EQ(w[k][i], FilterTable[k][i])
+                << "W" << k << " at " << (i & 15) << "," << (i >> 4);
+}
+
 TEST_F(Span_Draw_Test, BilinearWithZeroFractionsEqualsPoint) {
     Row point, bilinear, mode2;
     Span s = Flat_Span(&tex.material, 0, W, 3.0f, 1.0f, 5.0f, 0.0f, 200.0f);
