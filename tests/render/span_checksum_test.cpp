@@ -164,8 +164,13 @@ uint64_t Group_Sum(int tex, int type, int filter, int level, bool colours = fals
     return h;
 }
 
-// The same checksums hold for every kind of loop the build and the processor have.
-const int kLoops[] = {SPAN_LOOP_AVX2, SPAN_LOOP_SSE2, SPAN_LOOP_PLAIN};
+// The same checksums hold for every kind of loop the build and the processor have. The
+// plain loops come first: the rows a failure prints are to be taken from them.
+const int kLoops[] = {SPAN_LOOP_PLAIN, SPAN_LOOP_SSE2, SPAN_LOOP_AVX2};
+
+const char* Loop_Name(int loop) {
+    return loop == SPAN_LOOP_PLAIN ? "plain" : loop == SPAN_LOOP_SSE2 ? "SSE2" : "AVX2";
+}
 
 // Every loop family the drawer can take here, in every kind of loop; with the textures'
 // colour tables and without.
@@ -173,18 +178,19 @@ TEST(Span_Checksums, EveryModeFilterAndLevelDrawsTheRecordedPixels) {
     int failures = 0;
     for (const int loop : kLoops) {
         if (!Span_Use_Loop(loop)) continue;
-        SCOPED_TRACE(::testing::Message() << "loop kind " << loop);
-        const bool avx2 = loop == SPAN_LOOP_AVX2;
+        SCOPED_TRACE(::testing::Message() << "loop kind " << Loop_Name(loop));
         for (const Group& g : kGroups) {
             for (const bool colours : {false, true}) {
                 const uint64_t sum = Group_Sum(g.tex, g.type, g.filter, g.level, colours);
                 if (sum != g.sum) {
                     failures++;
-                    ADD_FAILURE() << (avx2 ? "AVX2: " : "") << (colours ? "colour tables: " : "")
-                                  << "texture " << g.tex << " type " << g.type << " filter "
-                                  << g.filter << " level " << g.level;
-                    printf("    {%d, %d, %d, %d, 0x%016llxull},\n", g.tex, g.type, g.filter,
-                           g.level, (unsigned long long)sum);
+                    ADD_FAILURE() << (colours ? "colour tables: " : "") << "texture " << g.tex
+                                  << " type " << g.type << " filter " << g.filter << " level "
+                                  << g.level;
+                    // The row as the table would hold it, and which loops drew it.
+                    printf("    {%d, %d, %d, %d, 0x%016llxull}, // %s loops%s\n", g.tex, g.type,
+                           g.filter, g.level, (unsigned long long)sum, Loop_Name(loop),
+                           colours ? ", colour tables" : "");
                 }
             }
         }
@@ -216,8 +222,7 @@ TEST(Span_Checksums, SpansPastTheWideRangeDrawTheRecordedPixels) {
     std::vector<uint32_t> row(W + 2 * GUARD);
     for (const int loop : kLoops) {
         if (!Span_Use_Loop(loop)) continue;
-        SCOPED_TRACE(::testing::Message() << "loop kind " << loop);
-        const bool avx2 = loop == SPAN_LOOP_AVX2;
+        SCOPED_TRACE(::testing::Message() << "loop kind " << Loop_Name(loop));
         uint64_t h = FNV_START;
         for (int type : {0, 3}) {
             t.material.nType = type;
@@ -241,7 +246,7 @@ TEST(Span_Checksums, SpansPastTheWideRangeDrawTheRecordedPixels) {
             }
         }
         const uint64_t want = 0xcd0dd0b7072dc1a6ull;
-        EXPECT_EQ(h, want) << (avx2 ? "AVX2: " : "") << std::hex << "0x" << h;
+        EXPECT_EQ(h, want) << Loop_Name(loop) << " loops: " << std::hex << "0x" << h;
     }
     Span_Use_Loop(SPAN_LOOP_AVX2) || Span_Use_Loop(SPAN_LOOP_SSE2);
 }
@@ -302,10 +307,10 @@ uint64_t Direct_Loops_Sum() {
 TEST(Span_Checksums, LoopsCalledDirectlyDrawTheRecordedPixels) {
     for (const int loop : kLoops) {
         if (!Span_Use_Loop(loop)) continue;
-        SCOPED_TRACE(::testing::Message() << "loop kind " << loop);
+        SCOPED_TRACE(::testing::Message() << "loop kind " << Loop_Name(loop));
         const uint64_t h = Direct_Loops_Sum();
         const uint64_t want = 0x39ba2bdca89529e2ull;
-        EXPECT_EQ(h, want) << std::hex << "0x" << h;
+        EXPECT_EQ(h, want) << Loop_Name(loop) << " loops: " << std::hex << "0x" << h;
     }
     Span_Use_Loop(SPAN_LOOP_AVX2) || Span_Use_Loop(SPAN_LOOP_SSE2);
 }
