@@ -1,8 +1,21 @@
+// The S-buffer. Each row keeps its spans in a chain of nodes: the live ones first, sorted
+// and apart, then the spares. An insertion goes in three steps, in this order:
+//   check    every node it will place can be had, from the row's spares and the pool
+//            (a bound from kNodes, or where that cannot vouch for it a dry run of the
+//            walk counting kNodes), or it drops the new span and changes nothing;
+//   reserve  each step of the walk moves the pool nodes it lacks into the row as spares;
+//   edit     each piece takes one of them. A piece finding none means the counts are
+//            wrong: the program stops there rather than link a live node twice.
+// A row's hint, where its last insertion left a live node, lets the next walk start
+// there. It holds while no node operation, clear or pool change has happened since (they
+// take a new stamp), the row has the count of live spans it saw, and the new span starts
+// at or right of the hint's node.
 #include "render/sbuffer.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -124,9 +137,21 @@ inline int Reserve_Spares(Span_Line* line, int count) {
     return line->nNodes - line->nUsed >= count || Grow_Spares(line, count);
 }
 
-// Places a copy of span right after the live node last (null: the row has no live span);
-// a spare must be there.
+// A piece is placed without a spare for it: the counts of kNodes or of a caller are
+// wrong. Stops the program, as going on would link a live node twice.
+[[noreturn]] __attribute__((cold, noinline)) void No_Spare() {
+    std::fputs("S-buffer: a piece placed without a spare node\n", stderr);
+    std::abort();
+}
+
+// Every taker of a spare checks that the row has one.
+inline void Need_Spare(const Span_Line* line) {
+    if (__builtin_expect(line->nUsed >= line->nNodes, 0)) No_Spare();
+}
+
+// Places a copy of span right after the live node last (null: the row has no live span).
 inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
+    Need_Spare(line);
     Span* node = last ? last->pNext : line->pFirst;
     Copy_Values(node, span);
     line->nUsed++;
@@ -135,6 +160,7 @@ inline Span* Fill_Spare_After(Span_Line* line, Span* last, const Span* span) {
 
 // Copies with a new x range, placed from spares (reserved beforehand) before or after at.
 inline Span* Put_Copy(Span_Line* line, Span* at, const Span* span, int xs, int xe, bool before) {
+    Need_Spare(line);
     Span* node = line->pLast; // a spare: the chain's last node
     Unlink(line, node);       // first: it may be at's neighbour
     Copy_Values(node, span);
@@ -254,46 +280,74 @@ int Pool_Available() {
     return nSpanBlockSize - nSpanNext + nSpanGrowBlockSize * (nSpanLastBlock - nSpanBlock);
 }
 
-// The most nodes an insertion of n from live span x on holds at one time beyond the
-// row's live spans: a dry run of SBuffer_Add_Span's walk.
-int Plan_Nodes(const Span* n, const Span* x, int remaining) {
+// The walk of an insertion of n from live span x on (the first N does not lie wholly
+// right of), remaining live spans right of x, for the check and for the edit alike. Of
+// the part [ns, ne) of N still to place it hands the step: Before(x, ns, ne) where it lies
+// in the gap before x; Overlap(x, ns, ne, os, oe, xi, k, tail) for its overlap with x,
+// which returns false to stop the walk and may move tail, the rightmost live node once it
+// is done (x before); Go_On(ns) where it goes on past x; After(tail, ns, ne) where it is
+// left over right of the last live span. X's live successor is taken before its overlap:
+// the edit may remove X, and it skips the pieces placed.
+template <class Step> inline void Walk(const Span* n, Span* x, int remaining, Step& step) {
+    const Depth depth{n->fInvZ0, n->fInvZDx}; // the pieces change only x ranges
     int ns = n->nXStart;
     const int ne = n->nXEnd;
-    int held = 0, peak = 0;
-    auto place = [&](int count) {
-        held += count;
-        if (held > peak) peak = held;
-    };
     for (;;) {
         while (ns >= x->nXEnd && remaining > 0) {
             x = x->pNext;
             remaining--;
         }
         const int os = x->nXStart, oe = x->nXEnd;
+        Span* next = remaining > 0 ? x->pNext : nullptr;
         if (ne <= os) {
-            place(1);
-            return peak;
+            step.Before(x, ns, ne);
+            return;
         }
+        Span* tail = x;
         if (ns < oe) {
-            const Overlap o = Compare(n, x, ns > os ? ns : os, ne < oe ? ne : oe);
+            const Overlap o = Compare(depth, x, ns > os ? ns : os, ne < oe ? ne : oe);
             const Outcome k = Outcome_Of(o);
-            place(Nodes_Of(ns, ne, os, oe, k));
-            if (ne <= oe) return peak;
+            if (!step.Overlap(x, ns, ne, os, oe, o.xi, k, tail)) return;
+            if (ne <= oe) return;
             ns = Rest_Start(k, ns, o.xi, oe);
+            step.Go_On(ns);
         }
-        if (remaining == 0) {
-            place(1);
-            return peak;
+        if (!next) {
+            step.After(tail, ns, ne);
+            return;
         }
-        x = x->pNext;
+        x = next;
         remaining--;
     }
+}
+
+// The check's step: the most nodes the insertion holds at one time beyond the row's live
+// spans, from kNodes.
+struct Count_Step {
+    int held = 0, peak = 0;
+    void Place(int count) {
+        held += count;
+        if (held > peak) peak = held;
+    }
+    void Before(Span*, int, int) { Place(1); }
+    bool Overlap(Span*, int ns, int ne, int os, int oe, int, Outcome k, Span*&) {
+        Place(Nodes_Of(ns, ne, os, oe, k));
+        return true;
+    }
+    void Go_On(int) {}
+    void After(Span*, int, int) { Place(1); }
+};
+
+Count_Step Count_Walk(const Span* n, Span* x, int remaining) {
+    Count_Step count;
+    Walk(n, x, remaining, count);
+    return count;
 }
 
 // Whether every node the insertion will place can be had; takes pool nodes for it as
 // spares of the row. Checked before anything changes, so that a shortage drops the new
 // span whole and the row keeps its old spans.
-int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remaining) {
+int Enough_Nodes(Span_Line* line, const Span* n, Span* first, int remaining) {
     const Span* x = first;
     // An upper bound first, from the most nodes any overlap places and the most of one
     // that N goes on from, for every live span N overlaps: when the spares and the pool
@@ -313,7 +367,7 @@ int Enough_Nodes(Span_Line* line, const Span* n, const Span* first, int remainin
             break;
         }
     }
-    const int need = Plan_Nodes(n, first, remaining);
+    const int need = Count_Walk(n, first, remaining).peak;
     return Reserve_Spares(line, need);
 }
 
@@ -327,6 +381,12 @@ void Span_Pool_Set_Init_Failure(int fail) {
 }
 int Span_Pool_Nodes_Taken() {
     return nNodesTaken;
+}
+
+Insertion_Nodes SBuffer_Count_Nodes(Span* span, Span_Line* line) {
+    if (!line->nUsed) return {1, 1};
+    const Count_Step count = Count_Walk(span, line->pFirst, line->nUsed - 1);
+    return {count.peak, count.held};
 }
 
 int Span_Pool_Init() {
@@ -534,80 +594,69 @@ inline Span* Put_Cut(Span_Line* line, Span* x, const Span* n, int xs, int xm, in
     return xm < xe ? Put_After(line, p, x, xm, xe) : p;
 }
 
+// The edit's step: every piece is a copy of N or X with a new range, placed once its
+// spares are reserved; X's node keeps one of X's pieces, or takes N's. A reservation that
+// fails (only where the check is wrong) stops the walk.
+struct Edit_Step {
+    Span_Line* line;
+    Span* n;
+    void Before(Span* x, int ns, int ne) {
+        if (Reserve_Spares(line, 1)) Put_Before(line, x, n, ns, ne);
+    }
+    bool Overlap(Span* x, int ns, int ne, int os, int oe, int xi, Outcome k, Span*& tail) {
+        switch (k) {
+        case N_LEFT_OF_CROSS:
+            if (!Reserve_Pieces(line, ns, ne, os, oe, N_LEFT_OF_CROSS)) return false;
+            if (ns > os) {
+                tail = Put_Cut(line, x, n, ns, xi, oe);
+                x->nXEnd = ns;
+            } else {
+                x->nXStart = xi;
+                Put_Before(line, x, n, ns, xi);
+            }
+            return true;
+        case X_LEFT_OF_CROSS:
+            if (!Reserve_Pieces(line, ns, ne, os, oe, X_LEFT_OF_CROSS)) return false;
+            if (ne <= oe) Put_Cut(line, x, n, xi, ne, oe);
+            x->nXEnd = xi;
+            if (ns < os) Put_Before(line, x, n, ns, os);
+            return true;
+        case N_IN_FRONT:
+            if (ns > os) {
+                if (!Reserve_Pieces(line, ns, ne, os, oe, N_IN_FRONT)) return false;
+                x->nXEnd = ns;
+                if (ne <= oe) Put_Cut(line, x, n, ns, ne, oe);
+            } else if (ne < oe) {
+                if (!Reserve_Pieces(line, ns, ne, os, oe, N_IN_FRONT)) return false;
+                x->nXStart = ne;
+                Put_Before(line, x, n, ns, ne);
+            } else if (ne == oe) {
+                Copy_Values(x, n);
+            } else {
+                tail = x->pPrev;
+                Remove_Live(line, x);
+            }
+            return true;
+        case X_IN_FRONT:
+            if (ns < os) {
+                if (!Reserve_Pieces(line, ns, ne, os, oe, X_IN_FRONT)) return false;
+                Put_Before(line, x, n, ns, os);
+            }
+            return true;
+        }
+        return false;
+    }
+    void Go_On(int ns) { n->nXStart = ns; }
+    void After(Span* tail, int, int) {
+        if (Reserve_Spares(line, 1)) Fill_Spare_After(line, tail, n);
+    }
+};
+
 // The insertion from x, the first live span N does not lie wholly right of, on.
 __attribute__((noinline)) void Add_From(Span* n, Span_Line* line, Span* x, int remaining) {
     if (!Enough_Nodes(line, n, x, remaining)) return; // N is dropped, the row unchanged
-    const Depth depth{n->fInvZ0, n->fInvZDx};         // the pieces change only x ranges
-    for (;;) {
-        const int ns = n->nXStart, ne = n->nXEnd;
-        while (ns >= x->nXEnd && remaining > 0) {
-            x = x->pNext;
-            remaining--;
-        }
-        const int os = x->nXStart, oe = x->nXEnd;
-        Span* next = remaining > 0 ? x->pNext : nullptr;
-        Span* tail = x; // the rightmost live node once this step is done
-        if (ne <= os) {
-            if (Reserve_Spares(line, 1)) Put_Before(line, x, n, ns, ne);
-            return;
-        }
-        if (ns < oe) {
-            const Overlap o = Compare(depth, x, ns > os ? ns : os, ne < oe ? ne : oe);
-            const int xi = o.xi;
-            const Outcome k = Outcome_Of(o);
-            // Every piece is a copy of N or X with a new range, placed once its spares are
-            // reserved; X's node keeps one of X's pieces, or takes N's.
-            switch (k) {
-            case N_LEFT_OF_CROSS:
-                if (!Reserve_Pieces(line, ns, ne, os, oe, N_LEFT_OF_CROSS)) return;
-                if (ns > os) {
-                    tail = Put_Cut(line, x, n, ns, xi, oe);
-                    x->nXEnd = ns;
-                } else {
-                    x->nXStart = xi;
-                    Put_Before(line, x, n, ns, xi);
-                }
-                break;
-            case X_LEFT_OF_CROSS:
-                if (!Reserve_Pieces(line, ns, ne, os, oe, X_LEFT_OF_CROSS)) return;
-                if (ne <= oe) Put_Cut(line, x, n, xi, ne, oe);
-                x->nXEnd = xi;
-                if (ns < os) Put_Before(line, x, n, ns, os);
-                break;
-            case N_IN_FRONT:
-                if (ns > os) {
-                    if (!Reserve_Pieces(line, ns, ne, os, oe, N_IN_FRONT)) return;
-                    x->nXEnd = ns;
-                    if (ne <= oe) Put_Cut(line, x, n, ns, ne, oe);
-                } else if (ne < oe) {
-                    if (!Reserve_Pieces(line, ns, ne, os, oe, N_IN_FRONT)) return;
-                    x->nXStart = ne;
-                    Put_Before(line, x, n, ns, ne);
-                } else if (ne == oe) {
-                    Copy_Values(x, n);
-                } else {
-                    tail = x->pPrev;
-                    Remove_Live(line, x);
-                }
-                break;
-            case X_IN_FRONT:
-                if (ns < os) {
-                    if (!Reserve_Pieces(line, ns, ne, os, oe, X_IN_FRONT)) return;
-                    Put_Before(line, x, n, ns, os);
-                }
-                break;
-            }
-            if (ne <= oe) return;
-            n->nXStart = Rest_Start(k, ns, xi, oe);
-        }
-        // Go on with the live span that followed x, or append what is left of N.
-        if (!next) {
-            if (Reserve_Spares(line, 1)) Fill_Spare_After(line, tail, n);
-            return;
-        }
-        x = next;
-        remaining--;
-    }
+    Edit_Step edit{line, n};
+    Walk(n, x, remaining, edit);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "render/raster.h"
 #include "render/sbuffer.h"
+#include "render/sbuffer_testing.h"
 #include "tests/render/sbuffer_fixtures.h"
 
 namespace {
@@ -41,137 +42,180 @@ struct Insert_Case {
     std::vector<Line_Def> row;
     Line_Def n;
     std::vector<Piece> want;
+    // The most spares the insertion holds at one time beyond the row's live spans: the
+    // pieces it places, less X's node where it frees one, counted step by step.
+    int spares;
 };
 
 // X = [40, 80) at constant 1/z 1 (tag 1); N has tag 2.
 const Line_Def X{40, 80, 1.0f, 0.0f, 1};
 
 const Insert_Case kInsertCases[] = {
-    {"empty row", {}, {10, 20, 1, 0, 2}, {{2, 10, 20}}},
-    {"gap left", {X}, {10, 40, 0.1f, 0, 2}, {{2, 10, 40}, {1, 40, 80}}},
-    {"gap right", {X}, {80, 100, 0.1f, 0, 2}, {{1, 40, 80}, {2, 80, 100}}},
-    {"split by nearer", {X}, {50, 70, 2, 0, 2}, {{1, 40, 50}, {2, 50, 70}, {1, 70, 80}}},
-    {"hidden inside", {X}, {50, 70, 0.5f, 0, 2}, {{1, 40, 80}}},
-    {"equal line inside keeps X", {X}, {50, 70, 1, 0, 2}, {{1, 40, 80}}},
-    {"replace", {X}, {20, 100, 2, 0, 2}, {{2, 20, 100}}},
+    {"empty row", {}, {10, 20, 1, 0, 2}, {{2, 10, 20}}, 1},
+    {"gap left", {X}, {10, 40, 0.1f, 0, 2}, {{2, 10, 40}, {1, 40, 80}}, 1},
+    {"gap right", {X}, {80, 100, 0.1f, 0, 2}, {{1, 40, 80}, {2, 80, 100}}, 1},
+    {"split by nearer", {X}, {50, 70, 2, 0, 2}, {{1, 40, 50}, {2, 50, 70}, {1, 70, 80}}, 2},
+    {"hidden inside", {X}, {50, 70, 0.5f, 0, 2}, {{1, 40, 80}}, 0},
+    {"equal line inside keeps X", {X}, {50, 70, 1, 0, 2}, {{1, 40, 80}}, 0},
+    {"replace", {X}, {20, 100, 2, 0, 2}, {{2, 20, 100}}, 0},
     {"behind, fills both sides",
      {X},
      {20, 100, 0.5f, 0, 2},
-     {{2, 20, 40}, {1, 40, 80}, {2, 80, 100}}},
+     {{2, 20, 40}, {1, 40, 80}, {2, 80, 100}},
+     2},
     {"equal line over X keeps X",
      {X},
      {20, 100, 1, 0, 2},
-     {{2, 20, 40}, {1, 40, 80}, {2, 80, 100}}},
+     {{2, 20, 40}, {1, 40, 80}, {2, 80, 100}},
+     2},
     {"crossing at 46, X in front left",
      {X},
      {20, 60, Rising(46), S, 2},
-     {{2, 20, 40}, {1, 40, 46}, {2, 46, 60}, {1, 60, 80}}},
+     {{2, 20, 40}, {1, 40, 46}, {2, 46, 60}, {1, 60, 80}},
+     3},
     {"crossing at 45.25 cuts at 45",
      {X},
      {20, 60, Rising(45.25), S, 2},
-     {{2, 20, 40}, {1, 40, 45}, {2, 45, 60}, {1, 60, 80}}},
+     {{2, 20, 40}, {1, 40, 45}, {2, 45, 60}, {1, 60, 80}},
+     3},
     {"crossing at 45.5 cuts at 46",
      {X},
      {20, 60, Rising(45.5), S, 2},
-     {{2, 20, 40}, {1, 40, 46}, {2, 46, 60}, {1, 60, 80}}},
+     {{2, 20, 40}, {1, 40, 46}, {2, 46, 60}, {1, 60, 80}},
+     3},
     {"crossing at 45.75 cuts at 46",
      {X},
      {20, 60, Rising(45.75), S, 2},
-     {{2, 20, 40}, {1, 40, 46}, {2, 46, 60}, {1, 60, 80}}},
+     {{2, 20, 40}, {1, 40, 46}, {2, 46, 60}, {1, 60, 80}},
+     3},
     {"crossing at 46, N in front left",
      {X},
      {20, 60, Falling(46), -S, 2},
-     {{2, 20, 46}, {1, 46, 80}}},
+     {{2, 20, 46}, {1, 46, 80}},
+     1},
     {"crossing at 66, N in front left",
      {X},
      {60, 100, Falling(66), -S, 2},
-     {{1, 40, 60}, {2, 60, 66}, {1, 66, 80}, {2, 80, 100}}},
+     {{1, 40, 60}, {2, 60, 66}, {1, 66, 80}, {2, 80, 100}},
+     3},
     {"crossing at 66, X in front left",
      {X},
      {60, 100, Rising(66), S, 2},
-     {{1, 40, 66}, {2, 66, 100}}},
+     {{1, 40, 66}, {2, 66, 100}},
+     1},
     {"crossing at the overlap's start goes by the midpoint",
      {X},
      {20, 60, Rising(40), S, 2},
-     {{2, 20, 60}, {1, 60, 80}}},
+     {{2, 20, 60}, {1, 60, 80}},
+     1},
     {"one-pixel overlap decided at its right edge",
      {X},
      {20, 41, Falling(40.5), -S, 2},
-     {{2, 20, 40}, {1, 40, 80}}},
+     {{2, 20, 40}, {1, 40, 80}},
+     1},
     // The right edge, not the pixel's centre: there the two are level and X would win.
     {"one-pixel overlap crossing at its centre, N in front right",
      {X},
      {20, 41, Rising(40.5), S, 2},
-     {{2, 20, 41}, {1, 41, 80}}},
+     {{2, 20, 41}, {1, 41, 80}},
+     1},
     {"inside X, crossing, N in front left",
      {X},
      {50, 70, Falling(60), -S, 2},
-     {{1, 40, 50}, {2, 50, 60}, {1, 60, 80}}},
+     {{1, 40, 50}, {2, 50, 60}, {1, 60, 80}},
+     2},
     {"inside X, crossing, X in front left",
      {X},
      {50, 70, Rising(60), S, 2},
-     {{1, 40, 60}, {2, 60, 70}, {1, 70, 80}}},
+     {{1, 40, 60}, {2, 60, 70}, {1, 70, 80}},
+     2},
     {"same start, shorter, crossing",
      {X},
      {40, 60, Falling(50), -S, 2},
-     {{2, 40, 50}, {1, 50, 80}}},
+     {{2, 40, 50}, {1, 50, 80}},
+     1},
     {"same start, shorter, X in front left",
      {X},
      {40, 60, Rising(50), S, 2},
-     {{1, 40, 50}, {2, 50, 60}, {1, 60, 80}}},
-    {"same start, longer, nearer", {X}, {40, 90, 2, 0, 2}, {{2, 40, 90}}},
+     {{1, 40, 50}, {2, 50, 60}, {1, 60, 80}},
+     2},
+    {"same start, shorter, nearer", {X}, {40, 60, 2, 0, 2}, {{2, 40, 60}, {1, 60, 80}}, 1},
+    {"same start, shorter, behind", {X}, {40, 60, 0.5f, 0, 2}, {{1, 40, 80}}, 0},
+    {"same start, longer, nearer", {X}, {40, 90, 2, 0, 2}, {{2, 40, 90}}, 0},
+    {"same start, longer, behind", {X}, {40, 90, 0.5f, 0, 2}, {{1, 40, 80}, {2, 80, 90}}, 1},
     {"same start, longer, crossing N left",
      {X},
      {40, 90, Falling(50), -S, 2},
-     {{2, 40, 50}, {1, 50, 80}, {2, 80, 90}}},
+     {{2, 40, 50}, {1, 50, 80}, {2, 80, 90}},
+     2},
     {"same start, longer, crossing X left",
      {X},
      {40, 90, Rising(50), S, 2},
-     {{1, 40, 50}, {2, 50, 90}}},
-    {"same end, nearer", {X}, {60, 80, 2, 0, 2}, {{1, 40, 60}, {2, 60, 80}}},
+     {{1, 40, 50}, {2, 50, 90}},
+     1},
+    {"same end, nearer", {X}, {60, 80, 2, 0, 2}, {{1, 40, 60}, {2, 60, 80}}, 1},
+    {"same end, behind", {X}, {60, 80, 0.5f, 0, 2}, {{1, 40, 80}}, 0},
+    {"from inside X past its end, behind",
+     {X},
+     {60, 100, 0.5f, 0, 2},
+     {{1, 40, 80}, {2, 80, 100}},
+     1},
     {"same end, crossing N left",
      {X},
      {60, 80, Falling(70), -S, 2},
-     {{1, 40, 60}, {2, 60, 70}, {1, 70, 80}}},
-    {"same end, crossing X left", {X}, {60, 80, Rising(70), S, 2}, {{1, 40, 70}, {2, 70, 80}}},
-    {"same end from the left, nearer", {X}, {20, 80, 2, 0, 2}, {{2, 20, 80}}},
-    {"same end from the left, behind", {X}, {20, 80, 0.5f, 0, 2}, {{2, 20, 40}, {1, 40, 80}}},
+     {{1, 40, 60}, {2, 60, 70}, {1, 70, 80}},
+     2},
+    {"same end, crossing X left", {X}, {60, 80, Rising(70), S, 2}, {{1, 40, 70}, {2, 70, 80}}, 1},
+    {"same end from the left, nearer", {X}, {20, 80, 2, 0, 2}, {{2, 20, 80}}, 0},
+    {"same end from the left, behind", {X}, {20, 80, 0.5f, 0, 2}, {{2, 20, 40}, {1, 40, 80}}, 1},
     {"same end from the left, crossing N left",
      {X},
      {20, 80, Falling(60), -S, 2},
-     {{2, 20, 60}, {1, 60, 80}}},
+     {{2, 20, 60}, {1, 60, 80}},
+     1},
     {"same end from the left, crossing X left",
      {X},
      {20, 80, Rising(60), S, 2},
-     {{2, 20, 40}, {1, 40, 60}, {2, 60, 80}}},
-    {"same range, nearer", {X}, {40, 80, 2, 0, 2}, {{2, 40, 80}}},
-    {"same range, equal", {X}, {40, 80, 1, 0, 2}, {{1, 40, 80}}},
-    {"same range, crossing N left", {X}, {40, 80, Falling(60), -S, 2}, {{2, 40, 60}, {1, 60, 80}}},
-    {"same range, crossing X left", {X}, {40, 80, Rising(60), S, 2}, {{1, 40, 60}, {2, 60, 80}}},
+     {{2, 20, 40}, {1, 40, 60}, {2, 60, 80}},
+     2},
+    {"same range, nearer", {X}, {40, 80, 2, 0, 2}, {{2, 40, 80}}, 0},
+    {"same range, equal", {X}, {40, 80, 1, 0, 2}, {{1, 40, 80}}, 0},
+    {"same range, crossing N left",
+     {X},
+     {40, 80, Falling(60), -S, 2},
+     {{2, 40, 60}, {1, 60, 80}},
+     1},
+    {"same range, crossing X left", {X}, {40, 80, Rising(60), S, 2}, {{1, 40, 60}, {2, 60, 80}}, 1},
     {"over X, crossing N left",
      {X},
      {20, 100, Falling(60), -S, 2},
-     {{2, 20, 60}, {1, 60, 80}, {2, 80, 100}}},
+     {{2, 20, 60}, {1, 60, 80}, {2, 80, 100}},
+     2},
     {"over X, crossing X left",
      {X},
      {20, 100, Rising(60), S, 2},
-     {{2, 20, 40}, {1, 40, 60}, {2, 60, 100}}},
+     {{2, 20, 40}, {1, 40, 60}, {2, 60, 100}},
+     2},
     {"over two spans, nearer",
      {{10, 30, 1, 0, 1}, {40, 60, 1, 0, 3}},
      {0, 100, 2, 0, 2},
-     {{2, 0, 100}}},
+     {{2, 0, 100}},
+     0},
     {"over two spans, behind",
      {{10, 30, 1, 0, 1}, {40, 60, 1, 0, 3}},
      {0, 100, 0.5f, 0, 2},
-     {{2, 0, 10}, {1, 10, 30}, {2, 30, 40}, {3, 40, 60}, {2, 60, 100}}},
+     {{2, 0, 10}, {1, 10, 30}, {2, 30, 40}, {3, 40, 60}, {2, 60, 100}},
+     3},
     {"between and touching two spans",
      {{10, 30, 1, 0, 1}, {40, 60, 1, 0, 3}},
      {30, 40, 0.5f, 0, 2},
-     {{1, 10, 30}, {2, 30, 40}, {3, 40, 60}}},
+     {{1, 10, 30}, {2, 30, 40}, {3, 40, 60}},
+     1},
     {"ends in the second span",
      {{10, 30, 1, 0, 1}, {40, 60, 1, 0, 3}},
      {20, 50, 2, 0, 2},
-     {{1, 10, 20}, {2, 20, 50}, {3, 50, 60}}},
+     {{1, 10, 20}, {2, 20, 50}, {3, 50, 60}},
+     1},
 };
 
 void Build_Row(const std::vector<Line_Def>& row, Span_Line& line) {
@@ -203,7 +247,9 @@ TEST_F(Row_Test, InsertionExamples) {
 }
 
 // A row grown one node at a time holds no spare: every piece an insertion places must
-// come from the pool, each case reserving its own.
+// come from the pool, each case reserving its own. The check before the insertion counts
+// the case's spares and the live spans it adds, and the row ends holding just the nodes
+// those need: a count of kNodes that is off shows in the case that reads it.
 TEST(Row_Without_Spares, InsertionExamples) {
     ASSERT_EQ(Span_Pool_Init(), 1);
     for (const Insert_Case& c : kInsertCases) {
@@ -214,7 +260,15 @@ TEST(Row_Without_Spares, InsertionExamples) {
         if (!c.row.empty()) {
             ASSERT_EQ(line.nUsed, line.nNodes);
         }
+        const int used = line.nUsed, nodes = line.nNodes;
+        Span n = Depth_Span(c.n.xs, c.n.xe, c.n.z0, c.n.dz, c.n.tag);
+        const Insertion_Nodes counted = SBuffer_Count_Nodes(&n, &line);
+        EXPECT_EQ(counted.spares, c.spares) << "spares";
+        EXPECT_EQ(counted.gained, (int)c.want.size() - used) << "live spans added";
+        // With counts too low the insertion would place a piece without a spare.
+        if (counted.spares != c.spares || counted.gained != (int)c.want.size() - used) continue;
         Check_Insertion(c, line);
+        EXPECT_EQ(line.nNodes, std::max(nodes, used + c.spares)) << "nodes";
     }
     Span_Pool_Free();
 }
