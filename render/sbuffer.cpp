@@ -132,9 +132,10 @@ __attribute__((noinline)) int Grow_Spares(Span_Line* line, int count) {
 }
 
 // Makes sure the row holds at least count spares, moving pool nodes to the end of its
-// chain; 0 when the pool runs out (the nodes taken stay with the row as spares).
+// chain; 0 when the pool runs out (the nodes taken stay with the row as spares). The test
+// has the form of the takers' check, which the compiler then drops after it.
 inline int Reserve_Spares(Span_Line* line, int count) {
-    return line->nNodes - line->nUsed >= count || Grow_Spares(line, count);
+    return line->nUsed + count <= line->nNodes || Grow_Spares(line, count);
 }
 
 // A piece is placed without a spare for it: the counts of kNodes or of a caller are
