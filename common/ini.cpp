@@ -19,13 +19,13 @@
 
 namespace {
 
-// File_Open, or null when the file is larger than maxBytes: its size is looked at before
-// anything is read. A pipe or a device has no size to look at and is read as it comes.
+// File_Open (a plain file only), or null when the file is larger than maxBytes: its size
+// is looked at before anything is read.
 FILE* Ini_Open(const char* file, const char* mode, int64_t maxBytes) {
     FILE* f = File_Open(file, mode);
     if (!f) return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > maxBytes) {
+    if (fstat(fileno(f), &st) != 0 || st.st_size > maxBytes) {
         fclose(f);
         return nullptr;
     }

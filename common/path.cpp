@@ -1,8 +1,11 @@
 #include "common/path.h"
 
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,15 +61,23 @@ std::string File_Path(const char* name) {
     return out;
 }
 
-FILE* File_Open(const char* name, const char* mode) {
-    FILE* f = fopen(File_Path(name).c_str(), mode);
-    // A folder opens for reading here, and measures as a file of 2^63 bytes.
+FILE* File_Open_Exact(const char* path, const char* mode) {
+    if (mode[0] != 'r') return fopen(path, mode);
+    // Opened without waiting for a pipe's writer, and kept only when it is a plain file: a
+    // device gives bytes without end, a folder measures as 2^63 bytes.
+    const int fd = open(path, (strchr(mode, '+') ? O_RDWR : O_RDONLY) | O_NONBLOCK);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(f);
-        return nullptr;
-    }
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        f = fdopen(fd, mode);
+    if (!f) close(fd);
     return f;
+}
+
+FILE* File_Open(const char* name, const char* mode) {
+    return File_Open_Exact(File_Path(name).c_str(), mode);
 }
 
 long File_Bytes_Left(FILE* file) {

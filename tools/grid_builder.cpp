@@ -1,5 +1,7 @@
 #include "tools/grid_builder.h"
 
+#include "common/path.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,8 @@ int MazeHeight = 0;
 
 int Text_Append_File(const char* destination, const char* source) {
     // Bytes, not text lines: a NUL or a ^Z in the source must not end the copy.
-    FILE* in = fopen(source, "rb");
+    // A device or a pipe in the source's place would append without end, or wait.
+    FILE* in = File_Open_Exact(source, "rb");
     if (!in) return 0;
     FILE* out = fopen(destination, "a+b");
     if (!out) {
@@ -52,7 +55,7 @@ int Text_Append_File(const char* destination, const char* source) {
 }
 
 int Maze_Read_Text(const char* file) {
-    FILE* f = fopen(file, "r");
+    FILE* f = File_Open_Exact(file, "r");
     if (!f) return 0;
     // One pass over whole lines: rows of any length, "\r\n" or "\n" endings.
     std::vector<std::string> rows;

@@ -2,6 +2,7 @@
 #include "common/clock_testing.h"
 #include "common/path.h"
 
+#include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,26 @@ TEST(Path, SeveralEntriesMatching) {
         if (first.empty() && strcasecmp(e.path().filename().c_str(), "sky.atx") == 0)
             first = e.path().filename().string();
     EXPECT_EQ(File_Path("Sky/Sky.ATX"), "Sky/" + first);
+}
+
+// What is read must be a plain file, refused at once otherwise; a log or a save may still
+// be written to a device.
+TEST(Path, ReadingRefusesWhatIsNoPlainFile) {
+    Test_Dir dir;
+    Not_Plain_Deadline deadline;
+    for (Not_Plain kind : kNotPlain) {
+        SCOPED_TRACE(Not_Plain_Name(kind));
+        ASSERT_TRUE(Not_Plain_Make("Textures/Lava.atx", kind));
+        for (const char* mode : {"r", "rb", "r+b"}) {
+            FILE* f = File_Open("textures\\lava.atx", mode);
+            EXPECT_EQ(f, nullptr) << mode;
+            if (f) fclose(f);
+        }
+    }
+    ASSERT_EQ(symlink("/dev/null", "Game.log"), 0);
+    FILE* log = File_Open("Game.log", "a");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(fclose(log), 0);
 }
 
 TEST(Path, BytesLeftFromWhereTheReadStandsAndItStaysThere) {

@@ -11,6 +11,7 @@
 #include "models/model.h"
 #include "platform/win32.h"
 #include "tests/play/level_files.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/test_window.h"
 #include "world/maze.h"
@@ -21,10 +22,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 const std::vector<std::string> kRows = {"#####", "#...#", "#.#.#", "#...#", "#####"};
+
+// The first level: every kind of object.
+Maze_File One() {
+    return Level_Files_Maze(kRows, 1, 1, "......a.....b...c.....d...",
+                            {"Torch", "Gold", "Door", "Exit"});
+}
 
 class Level_Files : public ::testing::Test {
 protected:
@@ -33,12 +41,7 @@ protected:
         Screen.nWidth = 320;
         Screen.nHeight = 200;
         Level_Files_Write_Common();
-        ASSERT_EQ(Level_Files_Write("One.txt", Level_Files_Maze(kRows, 1, 1,
-                                                                "......a...."
-                                                                ".b...c.....d"
-                                                                "...",
-                                                                {"Torch", "Gold", "Door", "Exit"})),
-                  1);
+        ASSERT_EQ(Level_Files_Write("One.txt", One()), 1);
         ASSERT_EQ(Level_Files_Write("Two.txt", Level_Files_Maze({"...", "..."}, 2, 1)), 1);
         Level_Files_Write_List({"One.txt", "Two.txt"});
         Levels_Load();
@@ -171,6 +174,38 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
         EXPECT_EQ(pLevel, nullptr);
         EXPECT_EQ(pWorld, nullptr);
         Expect_Failure_Line(err, c.level, c.named);
+    }
+}
+
+// A device, a pipe or a folder in the place of a file the level reads fails the load at
+// once, with the line that names the file.
+TEST_F(Level_Files, NoPlainFileFailsTheLoadAndIsNamed) {
+    struct Case {
+        const char* file;
+        const char* named;
+    } cases[] = {
+        {"One.txt", "\"One.txt\" failed to load: the maze file is missing or malformed"},
+        {"Objects.ini", "\"Objects.ini\""},
+        {"Tiles/0x05.3ds", "no model \"Tiles\\0x05.3ds\""},
+        {"Objects/Door1.3ds",
+         "no model \"Objects\\Door1.3ds\" (object \"Door\" of \"Objects.ini\")"},
+        {"Textures/Brick.atx", "no texture \"Textures\\Brick\""},
+    };
+    Not_Plain_Deadline deadline;
+    for (const Case& c : cases) {
+        for (Not_Plain kind : kNotPlain) {
+            SCOPED_TRACE(std::string(c.file) + ", " + Not_Plain_Name(kind));
+            Level_Files_Write_Common();
+            ASSERT_EQ(Level_Files_Write("One.txt", One()), 1);
+            ASSERT_TRUE(Not_Plain_Make(c.file, kind));
+            std::remove("Game.log");
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Level_Load("One.txt"), 0);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(bLevelLoaded, 0);
+            Expect_Failure_Line(err, "One.txt", c.named);
+            std::filesystem::remove_all(c.file); // before the next round writes it
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The real program under SDL's dummy video driver.
 #include "tests/startup/startup_data.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 
 #include <algorithm>
@@ -121,35 +122,59 @@ TEST(Program, AHugeSparseDefinitionFileFailsStartUpAtOnce) {
     EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1), "    - Particle systems\n") << log;
 }
 
-// SIGTERM while start-up reads its loading screen, held there by a pipe in the file's
-// place: the game ends before start-up is done, as it ends from the message loop.
+// A device or a pipe as "Particles.ini" fails start-up at its step at once, as a missing
+// file does: the game ends by itself.
+TEST(Program, NoPlainDefinitionFileFailsStartUpAtOnce) {
+    for (Not_Plain kind : {NOT_PLAIN_DEVICE, NOT_PLAIN_PIPE}) {
+        SCOPED_TRACE(Not_Plain_Name(kind));
+        Test_Dir dir;
+        Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
+        ASSERT_EQ(Startup_Data_Write(), 1);
+        ASSERT_TRUE(Not_Plain_Make("Particles.ini", kind));
+        const pid_t pid = Start_Game();
+        ASSERT_GE(pid, 0);
+        const int status = Wait_For_Game(pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(Test_Dir::Read("err.txt"), "Quarrow & Vorda: start-up failed at Particle systems "
+                                             "\"Particles.ini\"; see \"Game.log\"\n");
+    }
+}
+
+// SIGTERM while start-up is held in opening its log, a pipe that no one reads yet: the game
+// ends before start-up is done, as it ends from the message loop.
 TEST(Program, SigtermDuringStartUpEndsTheGame) {
     Test_Dir dir;
     Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
     ASSERT_EQ(Startup_Data_Write(), 1);
-    ASSERT_TRUE(std::filesystem::remove("Screen/Loading.jpg"));
-    ASSERT_EQ(mkfifo("Screen/Loading.jpg", 0600), 0);
+    ASSERT_EQ(mkfifo("Game.log", 0600), 0);
     const pid_t pid = Start_Game();
     ASSERT_GE(pid, 0);
-    // Opening the pipe for writing succeeds once the game has it open for reading.
-    static bool signalled;
-    static pid_t game;
-    signalled = false;
-    game = pid;
-    const int status = Wait_For_Game(pid, [] {
-        const int fd = open("Screen/Loading.jpg", O_WRONLY | O_NONBLOCK);
-        if (fd < 0) return;
-        if (!signalled) kill(game, SIGTERM);
-        signalled = true;
-        close(fd); // the end of the file, for this read and any later one
-    });
-    EXPECT_TRUE(signalled);
+    // The display is set up (and the game hears SIGTERM) before start-up opens its log.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Test_Dir::Read("DirectX.log").find("lpDDSTwo") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGTERM);
+    // The log's pipe is read from now on, which lets start-up go on.
+    static int log;
+    static std::string text;
+    log = open("Game.log", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(log, 0);
+    text.clear();
+    const auto Drain = [] {
+        char buffer[4096];
+        for (ssize_t n; (n = read(log, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    };
+    const int status = Wait_For_Game(pid, Drain);
+    Drain();
+    close(log);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Test_Dir::Read("err.txt"), "");
-    std::string log = Test_Dir::Read("Game.log");
-    EXPECT_NE(log.find("Game_Init();"), std::string::npos) << log;
-    EXPECT_EQ(log.find("=== Initialized"), std::string::npos) << log;
+    EXPECT_NE(text.find("Game_Init();"), std::string::npos) << text;
+    EXPECT_EQ(text.find("=== Initialized"), std::string::npos) << text;
     // The display released as on every way out through the window's close.
     const std::string dx = Test_Dir::Read("DirectX.log");
     EXPECT_EQ(std::count(dx.begin(), dx.end(), '\n'), 17) << dx;

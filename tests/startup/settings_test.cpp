@@ -1,6 +1,7 @@
 // The settings file and the two copies of the settings.
 #include "tests/startup/startup_data.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 
 #include "game/game.h"
@@ -79,6 +80,24 @@ TEST(Settings, AnyMissingKeyGivesAllEightDefaultsAtStartUp) {
         EXPECT_EQ(Fields(Settings), Fields(kDefaults));
         EXPECT_EQ(Fields(SavedSettings), Fields(kDefaults));
         Intro_Skip(); // the intro holds its scene until it ends
+        Game_Shutdown();
+    }
+}
+
+// A device, a pipe or a folder as "Game.ini" is read as a missing file: the game starts on
+// the defaults.
+TEST(Settings, NoPlainFileGivesTheDefaultsAtStartUp) {
+    Not_Plain_Deadline deadline;
+    for (Not_Plain kind : kNotPlain) {
+        SCOPED_TRACE(Not_Plain_Name(kind));
+        Test_Dir dir;
+        ASSERT_TRUE(Not_Plain_Make("Game.ini", kind));
+        ASSERT_EQ(Startup_Data_Write(), 1);
+        Settings = SavedSettings = kOdd;
+        ASSERT_EQ(Game_Init(64, 48, nullptr), 1);
+        EXPECT_EQ(Fields(Settings), Fields(kDefaults));
+        EXPECT_EQ(Fields(SavedSettings), Fields(kDefaults));
+        Intro_Skip();
         Game_Shutdown();
     }
 }

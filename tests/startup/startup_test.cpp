@@ -14,6 +14,7 @@
 #include "platform/platform_testing.h"
 #include "render/raster.h"
 #include "tests/play/play_world.h"
+#include "tests/support/not_plain.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,21 +178,46 @@ TEST_P(Missing_File, StopsAtItsStep) {
     EXPECT_STREQ(Game_Init_Step(), GetParam().step);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, Missing_File,
-    ::testing::Values(
-        Missing_Case{"BigFont.jpg", "  - Loading", "Loading \"BigFont.jpg\""},
-        Missing_Case{"BigFont_Mask.tga", "  - Loading", "Loading \"BigFont_Mask.tga\""},
-        Missing_Case{"Inv.jpg", "  - Loading", "Loading \"Inv.jpg\""},
-        Missing_Case{"Inv_Mask.tga", "  - Loading", "Loading \"Inv_Mask.tga\""},
-        Missing_Case{"Menu.ini", "    - Menu", "Menu \"Menu.ini\""},
-        Missing_Case{"Font.bmp", "    - Font engine", "Font engine \"Font.bmp\""},
-        Missing_Case{"Particles.ini", "    - Particle systems",
-                     "Particle systems \"Particles.ini\""},
-        Missing_Case{"QWorld.3ds", "  - Preparing intro", "Preparing intro \"QWorld.3ds\""},
-        Missing_Case{"Textures/Lava.atx", "  - Preparing intro",
-                     "Preparing intro \"Textures\\Lava.atx\""},
-        Missing_Case{"Intro.ini", "  - Preparing intro", "Preparing intro \"Intro.ini\""}));
+const Missing_Case kSteps[] = {
+    {"BigFont.jpg", "  - Loading", "Loading \"BigFont.jpg\""},
+    {"BigFont_Mask.tga", "  - Loading", "Loading \"BigFont_Mask.tga\""},
+    {"Inv.jpg", "  - Loading", "Loading \"Inv.jpg\""},
+    {"Inv_Mask.tga", "  - Loading", "Loading \"Inv_Mask.tga\""},
+    {"Menu.ini", "    - Menu", "Menu \"Menu.ini\""},
+    {"Font.bmp", "    - Font engine", "Font engine \"Font.bmp\""},
+    {"Particles.ini", "    - Particle systems", "Particle systems \"Particles.ini\""},
+    {"QWorld.3ds", "  - Preparing intro", "Preparing intro \"QWorld.3ds\""},
+    {"Textures/Lava.atx", "  - Preparing intro", "Preparing intro \"Textures\\Lava.atx\""},
+    {"Intro.ini", "  - Preparing intro", "Preparing intro \"Intro.ini\""}};
+
+INSTANTIATE_TEST_SUITE_P(Steps, Missing_File, ::testing::ValuesIn(kSteps));
+
+// A device, a pipe or a folder in a required file's place stops start-up as the missing
+// file does, at once.
+struct Not_Plain_File : Startup_Test,
+                        ::testing::WithParamInterface<std::tuple<Missing_Case, Not_Plain>> {};
+
+TEST_P(Not_Plain_File, StopsAtItsStep) {
+    const auto& [c, kind] = GetParam();
+    ASSERT_EQ(c.write(), 1);
+    ASSERT_TRUE(Not_Plain_Make(c.file, kind));
+    Not_Plain_Deadline deadline;
+    EXPECT_EQ(Game_Init(64, 48, nullptr), 0);
+    std::vector<std::string> log = Log_Lines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.last_line);
+    EXPECT_STREQ(Game_Init_Step(), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Not_Plain_File,
+                         ::testing::Combine(::testing::ValuesIn(kSteps),
+                                            ::testing::ValuesIn(kNotPlain)),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param).file;
+                             for (char& ch : name)
+                                 if (!isalnum((unsigned char)ch)) ch = '_';
+                             return name + "_" + Not_Plain_Name(std::get<1>(info.param));
+                         });
 
 // Every file of the sample data that start-up cannot do without.
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "common/ini.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 #include "tests/tools/tool_run.h"
 #include "tools/grid_builder.h"
@@ -181,11 +182,20 @@ TEST(Maze_Text, RefusesWhatItCannotHold) {
     EXPECT_STREQ(MazeText, "####..###");
 }
 
-// A "PVS.txt" that opens but cannot be read is a failed run, and the maze file stays as it was.
-TEST(Grid_Builder, UnreadablePvsFileFailsAndLeavesTheMazeFile) {
+// A "PVS.txt" that is no plain file is a failed run, at once (a device would append without
+// end), and the maze file stays as it was. So is a text maze.
+TEST(Grid_Builder, PvsFileOrTextMazeNoPlainFileFails) {
     Test_Dir dir;
-    std::filesystem::create_directory("PVS.txt"); // opens, but every read fails
-    Test_Dir::Write("maze.txt", "Width = 1;");
+    Not_Plain_Deadline deadline;
+    for (Not_Plain kind : kNotPlain) {
+        SCOPED_TRACE(Not_Plain_Name(kind));
+        ASSERT_TRUE(Not_Plain_Make("PVS.txt", kind));
+        Test_Dir::Write("maze.txt", "Width = 1;");
+        EXPECT_EQ(Text_Append_File("maze.txt", "PVS.txt"), 0);
+        EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;");
+        ASSERT_TRUE(Not_Plain_Make("grid.txt", kind));
+        EXPECT_EQ(Maze_Read_Text("grid.txt"), 0);
+    }
     EXPECT_EQ(Tool_Execute(GRID_BUILDER, "").status, 1);
     EXPECT_EQ(Test_Dir::Read("maze.txt"), "Width = 1;");
 }

@@ -1,5 +1,6 @@
 #include "assets/maze/maze_file.h"
 #include "common/ini.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 #include "tests/tools/tool_run.h"
 #include "tools/grid_builder.h"
@@ -302,6 +303,10 @@ const Failure_Case kFailures[] = {
          std::filesystem::resize_file("maze.txt", uintmax_t(INI_MAX_BYTES_MAZE) + 1);
      },
      "Opening maze\n"},
+    {"maze file a link to a device", [] { Not_Plain_Make("maze.txt", NOT_PLAIN_DEVICE); },
+     "Opening maze\n"},
+    {"maze file a pipe", [] { Not_Plain_Make("maze.txt", NOT_PLAIN_PIPE); }, "Opening maze\n"},
+    {"maze file a folder", [] { Not_Plain_Make("maze.txt", NOT_PLAIN_FOLDER); }, "Opening maze\n"},
     // Cell 0 of an open room sees all 11025 cells: 66075 characters, more than the game
     // reads as one line.
     {"list longer than a line of the game's reader",
