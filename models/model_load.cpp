@@ -82,7 +82,7 @@ Model* Model_Load(const char* path) {
     uint8_t* data = nullptr;
     long long size = -1;
     if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
-    int ok = size >= 0 && fseeko(f, 0, SEEK_SET) == 0;
+    int ok = size >= 0 && size <= MODEL_MAX_BYTES && fseeko(f, 0, SEEK_SET) == 0;
     if (ok) {
         data = (uint8_t*)malloc(size > 0 ? (size_t)size : 1);
         ok = data && fread(data, 1, (size_t)size, f) == (size_t)size;

@@ -5,9 +5,16 @@
 #include "models/model.h"
 
 #include <cstddef>
+#include <cstdint>
 
-// A new finished model, or null when the file cannot be read, is broken or does not
-// open with a main, project or material library chunk (an empty file, a text, an image).
+// Largest model file a load reads: a larger one is refused, as a file that cannot be read,
+// before a byte of it is read (the file is read whole). The game's largest model is 43 KB
+// and the largest models made for such scenes a few MB.
+constexpr int64_t MODEL_MAX_BYTES = int64_t(256) << 20;
+
+// A new finished model, or null when the file cannot be read, is larger than
+// MODEL_MAX_BYTES, is broken or does not open with a main, project or material library
+// chunk (an empty file, a text, an image).
 // Names go through File_Open ('\' as '/', case fixed).
 Model* Model_Load(const char* path);
 // The same from a file's whole content in memory.

@@ -1,7 +1,9 @@
 #include "assets/3ds/w3ds.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 void W3ds_Begin(W3ds& w, uint16_t id) {
     w.open.push_back(w.bytes.size());
@@ -347,6 +349,15 @@ int W3ds_Save(const char* path, const std::string& bytes) {
     size_t written = fwrite(bytes.data(), 1, bytes.size(), f);
     int closed = fclose(f);
     return written == bytes.size() && closed == 0;
+}
+
+int W3ds_Save_Padded(const char* path, const std::string& bytes, uint64_t size) {
+    if (size < bytes.size() + 6 || size - bytes.size() > UINT32_MAX) return 0;
+    W3ds w;
+    w.bytes = bytes;
+    W3ds_U16(w, 0xFFFF);
+    W3ds_U32(w, uint32_t(size - bytes.size()));
+    return W3ds_Save(path, w.bytes) && truncate(path, off_t(size)) == 0;
 }
 
 W3ds_Key W3ds_Make_Key(uint32_t frame, float a, float b, float c, float d) {

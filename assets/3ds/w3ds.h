@@ -211,3 +211,7 @@ void W3ds_Set_U16(std::string& bytes, size_t offset, uint16_t value);
 
 // Writes the bytes to a file: 1, or 0 on failure.
 int W3ds_Save(const char* path, const std::string& bytes);
+// Writes the bytes followed by a chunk that no reader knows, which runs to the file's end
+// at size bytes (at least 6 more than the bytes, at most 4 GiB more) and is left sparse,
+// never written: a model file of that size that loads as the bytes do. 1, or 0.
+int W3ds_Save_Padded(const char* path, const std::string& bytes, uint64_t size);

@@ -357,6 +357,19 @@ TEST(ModelRead, FreeReleasesAttachedTextures) {
     Model_Free(model);
 }
 
+// A model file is measured before a byte of it is read: one larger than any model is
+// refused, though it would load (a sparse file of gigabytes took as much memory).
+TEST(ModelRead, FileLargerThanAnyModelIsRefused) {
+    Test_Dir dir;
+    const std::string bytes = W3ds_Write_Scene(Sample_Scene());
+    ASSERT_EQ(W3ds_Save_Padded("padded.3ds", bytes, 1 << 20), 1);
+    Model_Ptr padded(Model_Load("padded.3ds"));
+    ASSERT_TRUE(padded); // the padding is passed over
+    EXPECT_EQ(padded->nMeshes, 2);
+    ASSERT_EQ(W3ds_Save_Padded("huge.3ds", bytes, uint64_t(MODEL_MAX_BYTES) + 1), 1);
+    EXPECT_EQ(Model_Load("huge.3ds"), nullptr);
+}
+
 TEST(ModelRead, MissingAndEmptyFiles) {
     Test_Dir dir;
     EXPECT_EQ(Model_Load("none.3ds"), nullptr);

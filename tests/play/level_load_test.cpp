@@ -1,5 +1,6 @@
 // Whole levels from their files: loading, what a failed load leaves, and the end of a
 // level by death, by the exit, and after the last one.
+#include "assets/3ds/w3ds.h"
 #include "assets/menu/menu_ini.h"
 #include "common/clock_testing.h"
 #include "game/game.h"
@@ -9,6 +10,7 @@
 #include "game/settings.h"
 #include "images/screen.h"
 #include "models/model.h"
+#include "models/model_load.h"
 #include "platform/win32.h"
 #include "tests/play/level_files.h"
 #include "tests/support/not_plain.h"
@@ -146,6 +148,7 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
         const char* level;
         const char* named;             // in the line about it
         const char* content = nullptr; // what the file holds instead of being taken away
+        uint64_t padded = 0;           // the size the model is padded to instead
     } cases[] = {
         {"no maze file", nullptr, "Three.txt", "Three.txt"},
         {"a tile missing", "Tiles/0x05.3ds", "One.txt", "Tiles"},
@@ -156,12 +159,17 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
         {"an empty tile", "Tiles/0x0f.3ds", "One.txt", "no model \"Tiles\\0x0f.3ds\"", ""},
         {"an object model of text", "Objects/Torch.3ds", "One.txt",
          "no model \"Objects\\Torch.3ds\" (object \"Torch\" of \"Objects.ini\")", "Torch\n"},
+        {"an object model larger than any model", "Objects/Torch.3ds", "One.txt",
+         "no model \"Objects\\Torch.3ds\" (object \"Torch\" of \"Objects.ini\")", nullptr,
+         uint64_t(MODEL_MAX_BYTES) + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Level_Files_Write_Common();
         ASSERT_EQ(Level_Load("Two.txt"), 1);
-        if (c.content) {
+        if (c.padded) {
+            ASSERT_EQ(W3ds_Save_Padded(c.remove, Test_Dir::Read(c.remove), c.padded), 1);
+        } else if (c.content) {
             Test_Dir::Write(c.remove, c.content);
         } else if (c.remove) {
             ASSERT_EQ(std::remove(c.remove), 0);
