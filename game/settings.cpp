@@ -57,15 +57,6 @@ int Format_Settings(char* out, size_t size, const Game_Settings& s) {
                     s.n_LeftKey, s.nForwardKey, s.nBackwardKey);
 }
 
-// 1 when the new file was written whole, 0 when it could not be made, -1 when it was made
-// but not written whole.
-int Write_New(const char* path, const char* text, size_t size) {
-    FILE* file = fopen(path, "w");
-    if (!file) return 0;
-    const bool written = fwrite(text, 1, size, file) == size;
-    return fclose(file) == 0 && written ? 1 : -1;
-}
-
 // Writes all bytes at an offset, or in sequence where the file has no offsets (at < 0).
 bool Write_All(int fd, const char* bytes, size_t size, off_t at) {
     while (size > 0) {
@@ -77,6 +68,18 @@ bool Write_All(int fd, const char* bytes, size_t size, off_t at) {
         if (at >= 0) at += n;
     }
     return true;
+}
+
+// 1 when the new file was written whole, 0 when it could not be made, -1 when it was made
+// but not written whole. An entry left under its name goes first, and the file is made
+// only where nothing stands then: a link planted there, to a file or to where one would be
+// made, must not take the settings (mode "w" would follow it).
+int Write_New(const char* path, const char* text, size_t size) {
+    unlink(path); // a folder stays, and refuses the file
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0) return 0;
+    const bool written = Write_All(fd, text, size, -1);
+    return close(fd) == 0 && written ? 1 : -1;
 }
 
 // Where no new file can be put in its place, the file is written over. What grows past its

@@ -243,6 +243,44 @@ TEST(Settings, SaveLandsInTheFileGameIniLeadsTo) {
     }
 }
 
+// An entry planted under the name of the new file beside the target is never written
+// through: the save lands in the target, a plain file, and what the entry leads to stays.
+TEST(Settings, SaveNeverWritesThroughAnEntryLeftBesideTheTarget) {
+    struct Case {
+        const char* what;
+        Layout layout;
+        bool hard;  // a second name of the other file, else a link to it
+        bool other; // the other file exists
+    } cases[] = {
+        {"a link to another file", kLinked, false, true},
+        {"a link to where a file would be made", kLinked, false, false},
+        {"another file's second name", kLinked, true, true},
+        {"a link beside the file itself", {"no link", {}, "Game.ini", false}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Test_Dir dir;
+        Lay_Out(dir, c.layout, "SFX_Volume = 1;\n");
+        if (c.other) Test_Dir::Write("other.txt", "the player's\n");
+        const std::string planted = c.layout.target + ".tmp";
+        if (c.hard)
+            std::filesystem::create_hard_link("other.txt", planted);
+        else
+            std::filesystem::create_symlink(dir.Path() + "/other.txt", planted);
+        Settings = kOdd;
+        Config_Save();
+        EXPECT_EQ(Test_Dir::Read(c.layout.target), kSavedOdd);
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(c.layout.target)));
+        EXPECT_EQ(std::filesystem::exists("other.txt"), c.other);
+        if (c.other) {
+            EXPECT_EQ(Test_Dir::Read("other.txt"), "the player's\n");
+        }
+        for (const auto& link : c.layout.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(link.first));
+    }
+}
+
 // The defaults take a few bytes more than the file before, so a full disk refuses them.
 TEST(Settings, SaveOnAFullDiskKeepsTheFileBeforeWhereverItLies) {
     for (const Layout& l : {kLinked, kInPlace, kLinkedInPlace}) {
