@@ -64,12 +64,21 @@ std::string Missing_Texture(const Model* world) {
     return Texture_Missing_Text(world, kTextureFolder);
 }
 
-// What stopped the world's build: the model that did not load, when that was it.
+// What stopped the world's build: the model that did not load or does not fit its object,
+// when that was it.
 std::string World_Failure() {
     if (!szLevelFailedModel[0])
         return "its world cannot be built from the tiles of \"Tiles\\\" and the objects of "
                "\"Objects.ini\"";
-    std::string why = "no model \"" + std::string(szLevelFailedModel) + "\"";
+    std::string why;
+    if (nLevelFailure == OBJECT_FAILED_NO_MESH) {
+        why.append("model \"").append(szLevelFailedModel).append("\" has no mesh");
+    } else if (nLevelFailure == OBJECT_FAILED_SHAPE) {
+        why.append("models \"").append(szLevelFailedModel).append("\" and \"");
+        why.append(szLevelFailedOther).append("\" differ in shape");
+    } else {
+        why.append("no model \"").append(szLevelFailedModel).append("\"");
+    }
     if (szLevelFailedObject[0])
         why += " (object \"" + std::string(szLevelFailedObject) + "\" of \"Objects.ini\")";
     return why;

@@ -17,7 +17,9 @@
 
 Model* Tiles[LEVEL_TILES];
 char szLevelFailedModel[OBJECT_FILE_SIZE];
+char szLevelFailedOther[OBJECT_FILE_SIZE];
 char szLevelFailedObject[OBJECT_FILE_SIZE];
+int nLevelFailure = OBJECT_FAILED_LOAD;
 
 namespace {
 
@@ -168,6 +170,8 @@ int Build_Objects(Model* world, Maze* maze, std::vector<int>& made, std::vector<
             kinds[kind] = Object_Load(k, OBJECTS_FILE);
             if (!kinds[kind]) {
                 snprintf(szLevelFailedModel, sizeof szLevelFailedModel, "%s", szObjectFailedModel);
+                snprintf(szLevelFailedOther, sizeof szLevelFailedOther, "%s", szObjectFailedOther);
+                nLevelFailure = nObjectFailure;
                 if (szLevelFailedModel[0])
                     snprintf(szLevelFailedObject, sizeof szLevelFailedObject, "%s",
                              maze->pObjectNames[kind]);
@@ -226,7 +230,9 @@ int Build(Model* world, Maze* maze, std::vector<int>& made) {
 
 Model* Level_Build(Maze* maze) {
     szLevelFailedModel[0] = 0;
+    szLevelFailedOther[0] = 0;
     szLevelFailedObject[0] = 0;
+    nLevelFailure = OBJECT_FAILED_LOAD;
     if (!maze) return nullptr;
     Model* world = Model_Create();
     if (!world) return nullptr;

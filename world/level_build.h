@@ -9,11 +9,14 @@
 constexpr int LEVEL_TILES = 16;
 extern Model* Tiles[LEVEL_TILES];
 
-// The model file (as the data names it) that stopped the last Level_Build, missing or no
-// 3DS file: a tile, or a model of the object szLevelFailedObject (as the maze names it,
-// empty for a tile). Both empty when that build failed otherwise or succeeded.
+// The model file (as the data names it) that stopped the last Level_Build: a tile, missing
+// or no 3DS file, or a model of the object szLevelFailedObject (as the maze names it,
+// empty for a tile), with why and the second model as Object_Load gives them. All empty
+// when that build failed otherwise or succeeded.
 extern char szLevelFailedModel[OBJECT_FILE_SIZE];
+extern char szLevelFailedOther[OBJECT_FILE_SIZE];
 extern char szLevelFailedObject[OBJECT_FILE_SIZE];
+extern int nLevelFailure;
 
 // The new world, or null; the caller owns it and frees it with Level_Free_World. Mesh i
 // is cell i's (empty for a solid cell); pObjects is an array of nObjects Object records

@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 char szObjectFailedModel[OBJECT_FILE_SIZE];
+char szObjectFailedOther[OBJECT_FILE_SIZE];
+int nObjectFailure = OBJECT_FAILED_LOAD;
 
 namespace {
 
@@ -80,6 +84,14 @@ int Same_Shape(const Model* a, const Model* b) {
     return 1;
 }
 
+// A load stopped by the model (and the other one, for a shape that differs): 0.
+int Model_Failed(int why, const std::string& model, const std::string& other = "") {
+    nObjectFailure = why;
+    snprintf(szObjectFailedModel, sizeof szObjectFailedModel, "%s", model.c_str());
+    snprintf(szObjectFailedOther, sizeof szObjectFailedOther, "%s", other.c_str());
+    return 0;
+}
+
 int Load_Fields(Object* o, int i, Reader& r) {
     if (!r.Text("Object[%d].Name", i)) return 0;
     o->Name = strdup(r.pText);
@@ -144,12 +156,14 @@ int Load_Models(Object* o, int i, Reader& r) {
     // The model named by the text just read; the level's failure names one that fails.
     auto Load = [&](Model** model) {
         *model = Model_Load(r.pText);
-        if (!*model) snprintf(szObjectFailedModel, sizeof szObjectFailedModel, "%s", r.pText);
-        return *model != nullptr;
+        return *model != nullptr || Model_Failed(OBJECT_FAILED_LOAD, r.pText);
     };
+    std::vector<std::string> files((size_t)n);
     for (int j = 0; ok && j < n; j++) {
         int v = 0;
-        ok = Text(kModelName, j) && Load(&o->pModels[j]);
+        ok = Text(kModelName, j);
+        if (ok) files[(size_t)j] = r.pText;
+        ok = ok && Load(&o->pModels[j]);
         ok = ok && Int(kModelTime, j, &v);
         if (ok) o->Time[j] = Scaled_Time(v);
         ok = ok && Int(kModelBackTime, j, &v);
@@ -165,9 +179,15 @@ int Load_Models(Object* o, int i, Reader& r) {
     ok = ok && Text(kModelName, o->Anim_Start);
     Ini_Index_Free(index);
     if (!ok || !Load(&o->pShownModel)) return 0;
-    if (o->pShownModel->nMeshes < 1) return 0;
-    for (int j = 0; j < n; j++)
-        if (!Same_Shape(o->pShownModel, o->pModels[j])) return 0;
+    const std::string& shown = files[(size_t)o->Anim_Start];
+    if (o->pShownModel->nMeshes < 1) return Model_Failed(OBJECT_FAILED_NO_MESH, shown);
+    for (int j = 0; j < n; j++) {
+        if (o->pModels[j]->nMeshes < 1)
+            return Model_Failed(OBJECT_FAILED_NO_MESH, files[(size_t)j]);
+        if (!Same_Shape(o->pShownModel, o->pModels[j]))
+            return j < o->Anim_Start ? Model_Failed(OBJECT_FAILED_SHAPE, files[(size_t)j], shown)
+                                     : Model_Failed(OBJECT_FAILED_SHAPE, shown, files[(size_t)j]);
+    }
     return 1;
 }
 
@@ -318,6 +338,8 @@ int Object_Find(const char* name, const char* file) {
 
 Object* Object_Load(int index, const char* file) {
     szObjectFailedModel[0] = 0;
+    szObjectFailedOther[0] = 0;
+    nObjectFailure = OBJECT_FAILED_LOAD;
     char* text = (char*)malloc(OBJECT_SOUND_SIZE);
     Object* o = (Object*)calloc(1, sizeof(Object));
     if (!text || !o) {

@@ -66,10 +66,16 @@ struct Object {
 // Index of the first entry of the file named like name (ignoring case), or -1 (also when
 // "Object_Num" or a name before the match is missing).
 int Object_Find(const char* name, const char* file);
-// The model file (as the entry names it) whose load stopped the last Object_Load, missing
-// or no 3DS file; empty when that load failed otherwise or succeeded.
+// Why a model stopped an object's load: missing or no 3DS file, loaded without a mesh, or
+// of another shape than a second model of the object.
+enum Object_Failure { OBJECT_FAILED_LOAD, OBJECT_FAILED_NO_MESH, OBJECT_FAILED_SHAPE };
+// The model file (as the entry names it) that stopped the last Object_Load, and why; for
+// OBJECT_FAILED_SHAPE the two models in the entry's order, the second in
+// szObjectFailedOther. Empty when that load failed otherwise or succeeded.
 constexpr int OBJECT_FILE_SIZE = 256;
 extern char szObjectFailedModel[OBJECT_FILE_SIZE];
+extern char szObjectFailedOther[OBJECT_FILE_SIZE];
+extern int nObjectFailure;
 // A new object of entry index with its models loaded, or null. Also null when the entry
 // has no model, Anim_Start is not one of its models, or its models do not match each
 // other mesh by mesh (the animation walks them in parallel).

@@ -2,6 +2,7 @@
 // level by death, by the exit, and after the last one.
 #include "assets/3ds/w3ds.h"
 #include "assets/menu/menu_ini.h"
+#include "assets/objects/object_models.h"
 #include "common/clock_testing.h"
 #include "game/game.h"
 #include "game/levels.h"
@@ -141,6 +142,13 @@ void Expect_Failure_Line(const std::string& err, const char* level, const char* 
     EXPECT_NE(err.find(last), std::string::npos) << err;
 }
 
+// A door of two panels: a model of the door's other shape.
+std::string Two_Doors() {
+    W3ds_Scene scene = Object_Model_Door(1);
+    scene.meshes.push_back(scene.meshes[0]);
+    return W3ds_Write_Scene(scene);
+}
+
 TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
     struct Case {
         const char* what;
@@ -149,6 +157,7 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
         const char* named;             // in the line about it
         const char* content = nullptr; // what the file holds instead of being taken away
         uint64_t padded = 0;           // the size the model is padded to instead
+        std::string model = "";        // the model it holds instead
     } cases[] = {
         {"no maze file", nullptr, "Three.txt", "Three.txt"},
         {"a tile missing", "Tiles/0x05.3ds", "One.txt", "Tiles"},
@@ -162,12 +171,24 @@ TEST_F(Level_Files, AFailedLoadLeavesNothingLoadedAndSaysWhichFile) {
         {"an object model larger than any model", "Objects/Torch.3ds", "One.txt",
          "no model \"Objects\\Torch.3ds\" (object \"Torch\" of \"Objects.ini\")", nullptr,
          uint64_t(MODEL_MAX_BYTES) + 1},
+        {"an object model without a mesh", "Objects/Torch.3ds", "One.txt",
+         "model \"Objects\\Torch.3ds\" has no mesh (object \"Torch\" of \"Objects.ini\")", nullptr,
+         0, W3ds_Write_Scene(W3ds_Scene{})},
+        {"a second model without a mesh", "Objects/Door1.3ds", "One.txt",
+         "model \"Objects\\Door1.3ds\" has no mesh (object \"Door\" of \"Objects.ini\")", nullptr,
+         0, W3ds_Write_Scene(W3ds_Scene{})},
+        {"two models of another shape", "Objects/Door1.3ds", "One.txt",
+         "models \"Objects\\Door0.3ds\" and \"Objects\\Door1.3ds\" differ in shape (object "
+         "\"Door\" of \"Objects.ini\")",
+         nullptr, 0, Two_Doors()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Level_Files_Write_Common();
         ASSERT_EQ(Level_Load("Two.txt"), 1);
-        if (c.padded) {
+        if (!c.model.empty()) {
+            ASSERT_EQ(W3ds_Save(c.remove, c.model), 1);
+        } else if (c.padded) {
             ASSERT_EQ(W3ds_Save_Padded(c.remove, Test_Dir::Read(c.remove), c.padded), 1);
         } else if (c.content) {
             Test_Dir::Write(c.remove, c.content);
