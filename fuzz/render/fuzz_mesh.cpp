@@ -1,10 +1,11 @@
 // A mesh of any values, as a model file can hold them (NaN, infinities, huge numbers,
 // any matrix), drawn the whole way: back-face test, transform, clipping, projection,
 // scan conversion, S-buffer insertion, flush and span drawer, plain and offset-mapped,
-// at every detail level. Every row must end sorted and non-overlapping, nothing may be
-// written outside the frame, and nothing may be undefined. Where the camera turns only
-// and the mesh only moves, with every value within 1e5, no span may reach more than a
-// pixel past the screen's edges.
+// at every detail level, with the loop kind the first byte picks. Every row must end
+// sorted and non-overlapping, nothing may be written outside the frame, nothing may be
+// undefined, and the plain loop, the reference, must draw the same pixels. Where the camera turns
+// only and the mesh only moves, with every value within 1e5, no span may reach more than a pixel
+// past the screen's edges.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "render/mesh.h"
 #include "render/raster.h"
 #include "render/sbuffer.h"
+#include "render/span_testing.h"
 
 namespace {
 
@@ -58,12 +60,11 @@ bool Rows_Ok(bool within_a_pixel) {
     return true;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The frame the input's mesh draws; empty when the raster cannot be made.
+std::vector<uint32_t> Draw(const uint8_t* data, size_t size) {
     Fuzz_Texture& tex = Fuzz_Textures();
     Reader in{data, size};
-    if (!Raster_Init(W, H, in.Byte() % 5)) return 0;
+    if (!Raster_Init(W, H, in.Byte() % 5)) return {};
     const uint8_t how = in.Byte();
     Matrix mesh_matrix, camera;
     Matrix_Identity(&mesh_matrix);
@@ -109,5 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> frame(size_t(W) * H);
     SBuffer_Flush_Zero_Gaps(frame.data());
     Raster_Free();
+    return frame;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The first byte gives the detail level (modulo 5) and the loop kind (the rest, modulo
+    // 3); a kind the machine lacks gives the widest below it.
+    int loop = size > 0 ? data[0] / 5 % 3 : SPAN_LOOP_PLAIN;
+    while (!Span_Use_Loop(loop)) loop--;
+    const std::vector<uint32_t> drawn = Draw(data, size);
+    Span_Use_Loop(SPAN_LOOP_PLAIN);
+    if (Draw(data, size) != drawn) abort();
     return 0;
 }

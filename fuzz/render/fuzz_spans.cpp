@@ -1,7 +1,9 @@
 // Spans of any range and any values (NaN, infinities, huge numbers), inserted into the
 // rows of a small screen whose pool may be capped, queried and drawn point-sampled and
 // filtered, plain and offset-mapped. Every row must stay sorted and non-overlapping
-// after every insertion, the queries must agree, and nothing may be undefined.
+// after every insertion, the queries must agree, and nothing may be undefined. The
+// drawer runs the loop kind the first byte picks, and the plain loop, the reference, must
+// draw the same pixels.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "render/sbuffer.h"
 #include "render/sbuffer_testing.h"
 #include "render/span_draw.h"
+#include "render/span_testing.h"
 
 namespace {
 
@@ -52,15 +55,15 @@ float Float_At(const uint8_t* p) {
     return f;
 }
 
-} // namespace
+constexpr size_t kRecord = 20;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    constexpr size_t kRecord = 20;
-    if (size < 2 || size > 2 + 400 * kRecord) return 0;
+// The two frames the input's rows draw, at its detail level and at detail 0; empty when
+// the raster cannot be made.
+std::vector<uint32_t> Draw(const uint8_t* data, size_t size) {
     Fuzz_Texture& tex = Fuzz_Textures();
     const bool capped = !(data[0] & 4);
     Span_Pool_Set_Grow_Limit(capped ? data[0] & 3 : -1);
-    if (!Raster_Init(W, H, data[1])) return 0;
+    if (!Raster_Init(W, H, data[1])) return {};
     // Lines of their own, which walk from their first node, must end as the screen's
     // rows (which walk from where their last insertion landed) whenever no node runs out.
     Span_Line own[H] = {};
@@ -97,10 +100,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!Same_Live(pSBuffer[row], own[row])) abort();
         }
     }
-    std::vector<uint32_t> frame(W * H);
-    SBuffer_Flush(frame.data());
+    std::vector<uint32_t> frames(2 * W * H);
+    SBuffer_Flush(frames.data());
     Raster_Set_GFX_Level(0);
-    SBuffer_Flush(frame.data());
+    SBuffer_Flush(frames.data() + W * H);
     Raster_Free();
+    return frames;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > 2 + 400 * kRecord) return 0;
+    // Bits 3 and up of the first byte pick the loop kind; a kind the machine lacks gives
+    // the widest below it.
+    int loop = (data[0] >> 3) % 3;
+    while (!Span_Use_Loop(loop)) loop--;
+    const std::vector<uint32_t> drawn = Draw(data, size);
+    Span_Use_Loop(SPAN_LOOP_PLAIN);
+    if (Draw(data, size) != drawn) abort();
     return 0;
 }
