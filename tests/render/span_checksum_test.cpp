@@ -107,7 +107,7 @@ struct Group {
     uint64_t sum;
 };
 
-// Taken from the drawer as first written.
+// The plain loops' pixels: every kind of loop must draw these.
 const Group kGroups[] = {
     {0, 0, 0, 0, 0xe1fe0f98f35d1e3cull}, {0, 0, 0, 1, 0x297eaa4bbd7b24c3ull},
     {0, 0, 0, 2, 0xf80a5345e3e259b6ull}, {0, 0, 1, 0, 0x09055149b0dff78dull},

@@ -147,7 +147,18 @@ TEST(Program, SigtermDuringStartUpEndsTheGame) {
     Test_Dir dir;
     Test_Dir::Write("System.ini", "Width = 64;\nHeight = 48;\n");
     ASSERT_EQ(Startup_Data_Write(), 1);
+    // The log is a pipe with a reader that reads nothing yet, already full: start-up waits
+    // in its first line until the pipe is read.
     ASSERT_EQ(mkfifo("Game.log", 0600), 0);
+    static int log;
+    log = open("Game.log", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(log, 0);
+    const int fill = open("Game.log", O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fill, 0);
+    fcntl(fill, F_SETPIPE_SZ, 4096);
+    const std::string filler(4096, '\n');
+    while (write(fill, filler.data(), filler.size()) > 0) {}
+    close(fill);
     const pid_t pid = Start_Game();
     ASSERT_GE(pid, 0);
     // The display is set up (and the game hears SIGTERM) before start-up opens its log.
@@ -158,10 +169,7 @@ TEST(Program, SigtermDuringStartUpEndsTheGame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGTERM);
     // The log's pipe is read from now on, which lets start-up go on.
-    static int log;
     static std::string text;
-    log = open("Game.log", O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(log, 0);
     text.clear();
     const auto Drain = [] {
         char buffer[4096];
