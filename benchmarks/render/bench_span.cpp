@@ -1,18 +1,33 @@
-// Span_Draw: pixels per second and cycles per pixel (time stamp counter) for point and
-// bilinear sampling, three-light and offset-mapped spans, over span lengths and two
-// texture sizes. The spans carry perspective, changing light and about 0.7 texel per
+// Span_Draw: pixels per second and, on x86, cycles per pixel (time stamp counter) for
+// point and bilinear sampling, three-light and offset-mapped spans, over span lengths and
+// two texture sizes. The spans carry perspective, changing light and about 0.7 texel per
 // pixel.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
+#if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
+#endif
 
 #include "images/texture.h"
 #include "models/model.h"
 #include "render/span_draw.h"
 
 namespace {
+
+// Elsewhere there is no counter to read: the benchmark reports its time alone.
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool kCycles = true;
+inline uint64_t Cycles() {
+    return __rdtsc();
+}
+#else
+constexpr bool kCycles = false;
+inline uint64_t Cycles() {
+    return 0;
+}
+#endif
 
 struct Bench_Texture {
     Material material{};
@@ -62,15 +77,15 @@ void BM_Span_Draw(benchmark::State& state, int filter, int type) {
     int64_t pixels = 0;
     uint64_t cycles = 0;
     for (auto _ : state) {
-        const uint64_t t0 = __rdtsc();
+        const uint64_t t0 = Cycles();
         for (int i = 0; i < 64; i++) Span_Draw(&s, row.data());
-        cycles += __rdtsc() - t0;
+        cycles += Cycles() - t0;
         benchmark::DoNotOptimize(row.data());
         benchmark::ClobberMemory();
         pixels += 64 * (int64_t)length;
     }
     state.SetItemsProcessed(pixels);
-    state.counters["cyc/px"] = (double)cycles / (double)pixels;
+    if (kCycles) state.counters["cyc/px"] = (double)cycles / (double)pixels;
 }
 
 void Lengths(benchmark::internal::Benchmark* b) {
