@@ -9,7 +9,8 @@ endfunction()
 
 # qv_test(NAME SOURCES a.cpp ... LIBS dep ...)
 # Every test runs in its own process (gtest_discover_tests), so globals start fresh,
-# with SDL's dummy video driver and in its own empty working directory.
+# with SDL's dummy video driver and in its own empty working directory; a cross build
+# runs the tests, and discovers them, through its emulator.
 function(qv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -21,6 +22,11 @@ function(qv_test name)
   # its first value.
   set(env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   string(APPEND env ";LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+  # A cross build's tests start the programs they run as children through its emulator.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    string(APPEND env ";QV_EMULATOR=${emulator}")
+  endif()
   set(envfile ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
   file(WRITE ${envfile} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${envfile})

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping those already there.
+# scripts/deps.sh PACKAGE... installs those instead; a package of another architecture
+# (name:arm64) adds that architecture to dpkg first.
 set -u
 need=(cmake ninja-build g++ pkg-config libsdl2-dev libjpeg62-turbo-dev googletest libgtest-dev
       libbenchmark-dev clang libclang-rt-14-dev clang-format)
+[ $# -gt 0 ] && need=("$@")
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -17,6 +20,17 @@ if [ "$(id -u)" -ne 0 ]; then
 else
     SUDO=
 fi
+for p in "${missing[@]}"; do
+    case $p in
+    *:*)
+        arch=${p##*:}
+        if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+            ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            $SUDO dpkg --add-architecture "$arch" || exit 1
+        fi
+        ;;
+    esac
+done
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq >/dev/null || echo "deps: apt-get update failed, trying the cached lists" >&2
 if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then

@@ -1,5 +1,6 @@
 // The real program under SDL's dummy video driver.
 #include "tests/startup/startup_data.h"
+#include "tests/support/child_program.h"
 #include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 
@@ -33,7 +34,7 @@ TEST(Program, PresentsFramesAndEndsCleanlyOnSigterm) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         // The dummy driver writes every presented frame as a picture.
         setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
-        execl(QV_GAME_BINARY, QV_GAME_BINARY, (char*)nullptr);
+        Child_Exec(QV_GAME_BINARY);
         _exit(127);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -64,7 +65,7 @@ TEST(Program, AFailedStartUpSaysWhereAndExitsOne) {
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (!freopen("err.txt", "w", stderr)) _exit(126);
-        execl(QV_GAME_BINARY, QV_GAME_BINARY, (char*)nullptr);
+        Child_Exec(QV_GAME_BINARY);
         _exit(127);
     }
     int status = 0;
@@ -83,7 +84,7 @@ pid_t Start_Game() {
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (!freopen("err.txt", "w", stderr)) _exit(126);
-        execl(QV_GAME_BINARY, QV_GAME_BINARY, (char*)nullptr);
+        Child_Exec(QV_GAME_BINARY);
         _exit(127);
     }
     return pid;

@@ -1,5 +1,6 @@
 #include "assets/maze/maze_file.h"
 #include "common/ini.h"
+#include "tests/support/child_program.h"
 #include "tests/support/not_plain.h"
 #include "tests/support/test_dir.h"
 #include "tests/tools/tool_run.h"
@@ -175,7 +176,7 @@ TEST(Sight_Tool, AUtf8TerminalShowsTheBoxes) {
         unsetenv("LC_ALL");
         unsetenv("LC_CTYPE");
         setenv("LANG", "C.UTF-8", 1);
-        execl(SIGHT_TOOL, SIGHT_TOOL, "maze.txt", (char*)nullptr);
+        Child_Exec(SIGHT_TOOL, {"maze.txt"});
         _exit(127);
     }
     const std::string want = Utf8(Banner() + Full_Progress(12));

@@ -1,6 +1,7 @@
 // Running the tool programs in the working folder with one key on their input.
 #pragma once
 
+#include "tests/support/child_program.h"
 #include "tests/support/test_dir.h"
 
 #include <cstdlib>
@@ -14,7 +15,8 @@ struct Tool_Run {
 
 inline Tool_Run Tool_Execute(const std::string& program, const std::string& args) {
     Test_Dir::Write("key.in", "\n");
-    const std::string cmd = "'" + program + "' " + args + " <key.in >tool.out 2>tool.err";
+    const std::string cmd =
+        Child_Shell_Command(program) + " " + args + " <key.in >tool.out 2>tool.err";
     const int raw = std::system(cmd.c_str());
     Tool_Run r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
