@@ -11,6 +11,6 @@ echo "== build aarch64"
 bash "$top/scripts/build.sh" aarch64 || exit 1
 echo "== tests aarch64"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# The emulator runs the tests some twenty times slower than x86-64: side by side, the
-# longest (the walks through the levels) take ten minutes and more.
+# The emulator runs the tests some five to twenty times slower than x86-64: the longest
+# (the walks through the levels) take minutes, past ten side by side on a busy machine.
 ctest --test-dir "$top/build/aarch64" -j "$(nproc)" --output-on-failure --timeout 2400
