@@ -86,8 +86,9 @@ int Write_New(const char* path, const char* text, size_t size) {
 // old end is written first, so a full disk refuses the save before a byte of the old
 // settings is lost; the rest overwrites bytes the file holds, which takes no more room.
 void Write_In_Place(const char* path, const char* text, size_t size) {
-    const int fd = open(path, O_WRONLY);
+    const int fd = open(path, O_WRONLY | O_NONBLOCK);
     if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Write_All(fd, text, size, -1);
@@ -134,9 +135,11 @@ void Config_Save() {
     // The file is refused where mode "w" would refuse it (and made where that would make
     // it), but written beside it and only then put in its place: a disk that fills up half
     // way must not leave the settings saved before cut short.
-    FILE* probe = fopen(kFile, "a");
-    if (!probe) return;
-    fclose(probe);
+    // The opens do not wait: a pipe in its place that no one reads refuses the save
+    // instead of holding the game.
+    const int probe = open(kFile, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+    if (probe < 0) return;
+    close(probe);
     char text[512];
     const int size = Format_Settings(text, sizeof text, Settings);
     if (size < 0 || size_t(size) >= sizeof text) return;

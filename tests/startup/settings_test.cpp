@@ -102,6 +102,22 @@ TEST(Settings, NoPlainFileGivesTheDefaultsAtStartUp) {
     }
 }
 
+// A save where "Game.ini" is no plain file returns at once: a pipe no one reads and a
+// folder refuse it, a device takes it, and none is replaced by a file.
+TEST(Settings, SaveOverNoPlainFileReturnsAtOnce) {
+    Not_Plain_Deadline deadline;
+    for (Not_Plain kind : kNotPlain) {
+        SCOPED_TRACE(Not_Plain_Name(kind));
+        Test_Dir dir;
+        ASSERT_TRUE(Not_Plain_Make("Game.ini", kind));
+        Settings = kOdd;
+        Config_Save();
+        struct stat st;
+        ASSERT_EQ(lstat("Game.ini", &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
+}
+
 TEST(Settings, MissingFileLoadsNothing) {
     Test_Dir dir;
     Settings = kOdd;
